@@ -1,0 +1,219 @@
+// Collection builds, per range and channel, a histogram of frame-minus-
+// reference differences; each histogram's peak is the range's shift, smoothed
+// into a variation that decides stability; application subtracts a shift
+// interpolated by luminance between the range centres.
+#include "motionfx/colour_corrector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "peak_shift.h"
+
+namespace {
+
+constexpr int kNoRange = 9;
+// Luminances outside 4..251 are too close to clipping to tell a shift.
+constexpr int kDarkest = 4;
+constexpr int kBrightest = 251;
+
+}  // namespace
+
+ColourCorrector::ColourCorrector() { BuildRangeTables(params_.numberOfRanges); }
+
+void ColourCorrector::BuildRangeTables(int n) {
+  n = std::clamp(n, 1, kMaxRanges);
+  rangeOfLuminance_.fill(0);
+  rangeCentre_.fill(0);
+  rangeCentre_[0] = 4;
+  int p = 4;
+  for (int k = 1; k <= n; ++k) {
+    const int u = k * 248 / n + 4;
+    for (int v = k == 1 ? 0 : p; v < u; ++v) rangeOfLuminance_[size_t(v)] = uint8_t(k);
+    rangeCentre_[size_t(k)] = uint8_t((p + u) / 2);
+    p = u;
+  }
+  for (int v = p; v < 256; ++v) rangeOfLuminance_[size_t(v)] = uint8_t(n);
+  rangeCentre_[size_t(n + 1)] = 251;
+}
+
+void ColourCorrector::SetRangeCount(int n) {
+  std::lock_guard lock(lock_);
+  BuildRangeTables(n);
+}
+
+void ColourCorrector::SetParams(const CorrectionParams& params) {
+  std::lock_guard lock(lock_);
+  if (params.numberOfRanges != params_.numberOfRanges) BuildRangeTables(params.numberOfRanges);
+  params_ = params;
+}
+
+CorrectionParams ColourCorrector::GetParams() const {
+  std::lock_guard lock(lock_);
+  return params_;
+}
+
+void ColourCorrector::ClearState() {
+  std::lock_guard lock(lock_);
+  for (auto& r : corrections_) r.fill(0.0);
+  for (auto& r : variations_) r.fill(0.0);
+  storedReference_.clear();
+}
+
+bool ColourCorrector::HasStoredReference() const {
+  std::lock_guard lock(lock_);
+  return !storedReference_.empty();
+}
+
+bool ColourCorrector::CopyStoredReference(uint8_t* destination, size_t bytes) const {
+  std::lock_guard lock(lock_);
+  if (!destination || storedReference_.empty() || storedReference_.size() != bytes) return false;
+  std::memcpy(destination, storedReference_.data(), bytes);
+  return true;
+}
+
+double ColourCorrector::Correction(int range, int channel) const {
+  std::lock_guard lock(lock_);
+  if (range < 0 || range >= kRangeSlots || channel < 0 || channel > 2) return 0.0;
+  return corrections_[size_t(range)][size_t(channel)];
+}
+
+int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t* source,
+                             const uint8_t* move_map, const uint8_t* reference, uint8_t* destination) {
+  std::lock_guard lock(lock_);
+  if (!source || !destination || width < 1 || height < 1 || row_bytes < 1) return 1;
+  const size_t bytes = size_t(row_bytes) * size_t(height);
+  std::memcpy(destination, source, bytes);
+  if (width != width_ || height != height_ || row_bytes != rowBytes_) {
+    storedReference_.clear();
+    width_ = width;
+    height_ = height;
+    rowBytes_ = row_bytes;
+    bpp_ = row_bytes / width;
+  }
+  // Fewer than three bytes a pixel hold no colour to correct.
+  if (bpp_ < 3) return 1;
+
+  counts_.fill(0);
+  for (auto& range : histograms_)
+    for (auto& channel : range) channel.fill(0);
+
+  const uint8_t* ref = reference ? reference : (storedReference_.empty() ? nullptr : storedReference_.data());
+  if (ref) Collect(destination, ref, move_map);
+  const int result = ComputeAndApply(destination);
+  if (!reference && storedReference_.empty()) storedReference_.assign(destination, destination + bytes);
+  return result;
+}
+
+void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
+  const int limit = params_.pixelDifference;
+  for (int y = 0; y < height_; ++y) {
+    const size_t row = size_t(y) * rowBytes_;
+    const uint8_t* cur = dst + row;
+    const uint8_t* old = ref + row;
+    const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
+    for (int x = 0; x < width_; ++x, cur += bpp_, old += bpp_) {
+      if (moving && moving[x]) continue;
+      const int refLum = (old[0] + old[1] + old[2]) / 3;
+      const int curLum = (cur[0] + cur[1] + cur[2]) / 3;
+      if (refLum < kDarkest || refLum > kBrightest || curLum < kDarkest || curLum > kBrightest) continue;
+      int r = rangeOfLuminance_[size_t(curLum)];
+      if (r == 0 || r > kMaxRanges) r = kNoRange;
+      ++counts_[size_t(r)];
+      auto& hist = histograms_[size_t(r)];
+      for (int c = 0; c < 3; ++c) {
+        const int d = cur[c] - old[c];
+        if (d >= -limit && d <= limit) ++hist[size_t(c)][size_t(d + 256)];
+      }
+    }
+  }
+}
+
+double ColourCorrector::ShiftAt(int v, int channel, int first, int last) const {
+  const size_t ch = size_t(channel);
+  if (v <= rangeCentre_[size_t(first)]) return corrections_[size_t(first)][ch];
+  if (v >= rangeCentre_[size_t(last)]) return corrections_[size_t(last)][ch];
+  const int k = rangeOfLuminance_[size_t(v)];
+  const double c = rangeCentre_[size_t(k)];
+  const double here = corrections_[size_t(k)][ch];
+  if (v > c) {
+    const double next = corrections_[size_t(k + 1)][ch];
+    return here + (next - here) * (v - c) / (rangeCentre_[size_t(k + 1)] - c);
+  }
+  const double previous = corrections_[size_t(k - 1)][ch];
+  return here - (here - previous) * (c - v) / (c - rangeCentre_[size_t(k - 1)]);
+}
+
+int ColourCorrector::ComputeAndApply(uint8_t* dst) {
+  const int n = std::clamp(params_.numberOfRanges, 1, kMaxRanges);
+  const uint32_t minCount = uint32_t((int64_t(width_) * height_ / n) / 20);
+
+  // Every valid range is updated before stability is decided.
+  bool unstable = false;
+  for (int k = 1; k <= n; ++k) {
+    if (counts_[size_t(k)] < minCount) continue;
+    for (int c = 0; c < 3; ++c) {
+      const double shift = std::clamp(
+          motionfx::PeakShift(histograms_[size_t(k)][size_t(c)].data(), params_.pixelDifference), -255.0, 255.0);
+      double& correction = corrections_[size_t(k)][size_t(c)];
+      double& variation = variations_[size_t(k)][size_t(c)];
+      variation = std::fabs(correction - shift) * 0.1 + variation * 0.9;
+      correction = shift;
+    }
+    for (int c = 0; c < 3; ++c)
+      if (variations_[size_t(k)][size_t(c)] > params_.correctionDifference) unstable = true;
+  }
+  if (unstable) return 0;
+
+  // The shift of every luminance 1..254, then one pass over the pixels.
+  std::array<std::array<int16_t, 3>, 256> shift{};
+  bool any = false;
+  if (n == 1) {
+    for (int c = 0; c < 3; ++c) {
+      const auto s = int16_t(corrections_[1][size_t(c)]);
+      for (int v = 1; v <= 254; ++v) shift[size_t(v)][size_t(c)] = s;
+      any |= s != 0;
+    }
+  } else {
+    int first = 0, last = 0;
+    for (int k = 1; k <= n; ++k) {
+      if (counts_[size_t(k)] < minCount) continue;
+      if (first == 0) first = k;
+      last = k;
+    }
+    // With no range measured there is nothing to go by: no shift.
+    if (first == 0) return 1;
+    for (int j = first + 1; j < last; ++j) {
+      if (counts_[size_t(j)] >= minCount) continue;
+      int p = j - 1, q = j + 1;
+      while (counts_[size_t(p)] < minCount) --p;
+      while (counts_[size_t(q)] < minCount) ++q;
+      for (int c = 0; c < 3; ++c) {
+        const double cp = corrections_[size_t(p)][size_t(c)], cq = corrections_[size_t(q)][size_t(c)];
+        corrections_[size_t(j)][size_t(c)] = cp + (cq - cp) * (j - p) / (q - p);
+      }
+    }
+    for (int v = 1; v <= 254; ++v) {
+      for (int c = 0; c < 3; ++c) {
+        const auto s = int16_t(ShiftAt(v, c, first, last));
+        shift[size_t(v)][size_t(c)] = s;
+        any |= s != 0;
+      }
+    }
+  }
+  if (any) Apply(dst, shift);
+  return 1;
+}
+
+void ColourCorrector::Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift) const {
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* px = dst + size_t(y) * rowBytes_;
+    for (int x = 0; x < width_; ++x, px += bpp_) {
+      const int lum = (px[0] + px[1] + px[2] + 1) / 3;
+      const auto& s = shift[size_t(lum)];
+      px[0] = uint8_t(std::clamp(px[0] - s[0], 0, 255));
+      px[1] = uint8_t(std::clamp(px[1] - s[1], 0, 255));
+      px[2] = uint8_t(std::clamp(px[2] - s[2], 0, 255));
+    }
+  }
+}

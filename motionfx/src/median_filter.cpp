@@ -1,0 +1,145 @@
+// Interior pixels go through a branch-free selection network that the
+// compiler turns into byte min/max vector instructions; the border goes
+// through a small table of neighbour sets.
+#include "median_filter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace motionfx {
+namespace {
+
+inline void Sort2(uint8_t& a, uint8_t& b) {
+  const uint8_t lo = std::min(a, b);
+  b = std::max(a, b);
+  a = lo;
+}
+
+// The mean of the 3rd and 4th smallest of six values, rounded down. The
+// comparators are those of an optimal 6-input sorting network; the compiler
+// drops those that do not feed the two middle outputs.
+inline uint8_t Median6(uint8_t v0, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4, uint8_t v5) {
+  Sort2(v0, v5); Sort2(v1, v3); Sort2(v2, v4);
+  Sort2(v1, v2); Sort2(v3, v4);
+  Sort2(v0, v3); Sort2(v2, v5);
+  Sort2(v0, v1); Sort2(v2, v3); Sort2(v4, v5);
+  Sort2(v1, v2); Sort2(v3, v4);
+  return uint8_t((v2 & v3) + ((v2 ^ v3) >> 1));
+}
+
+// Interior bytes of one row: `count` bytes starting at `cur`, neighbours `step`
+// bytes apart horizontally and `stride` bytes apart vertically.
+void InteriorRow(const uint8_t* __restrict cur, uint8_t* __restrict out, int count, int step,
+                 int stride) {
+  const uint8_t* up = cur - stride;
+  const uint8_t* down = cur + stride;
+  for (int i = 0; i < count; ++i) {
+    out[i] = Median6(up[i - step], up[i], up[i + step], cur[i - step], down[i - step], down[i]);
+  }
+}
+
+enum Neighbour : uint8_t { kSelf, kLeft, kRight, kUp, kDown, kUpLeft, kUpRight, kDownLeft, kDownRight, kEnd };
+
+// Neighbour sets of border pixels, by [row class][column class]: first,
+// inner, last. Index [1][1] is the interior and is not used.
+using NeighbourSet = Neighbour[6];
+constexpr NeighbourSet kGreyBorder[3][3] = {
+    {{kSelf, kDown, kDownRight, kEnd}, {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd}, {kSelf, kDown, kDownLeft, kEnd}},
+    {{kUp, kSelf, kDown, kUpRight, kDownRight, kEnd}, {kEnd}, {kUpLeft, kUp, kLeft, kDownLeft, kDown, kEnd}},
+    {{kSelf, kUp, kUpRight, kEnd}, {kUpLeft, kUp, kUpRight, kLeft, kRight, kEnd}, {kLeft, kUpLeft, kUp, kEnd}},
+};
+constexpr NeighbourSet kColourBorder[3][3] = {
+    {{kRight, kDown, kDownRight, kEnd}, {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd}, {kSelf, kDown, kDownLeft, kEnd}},
+    {{kUp, kRight, kDown, kUpRight, kDownRight, kEnd}, {kEnd}, {kUpLeft, kUp, kLeft, kDownLeft, kDown, kEnd}},
+    {{kRight, kUp, kUpRight, kEnd}, {kUpLeft, kUp, kUpRight, kLeft, kRight, kEnd}, {kLeft, kUpLeft, kUp, kEnd}},
+};
+
+int Class(int i, int n) { return i == 0 ? 0 : i == n - 1 ? 2 : 1; }
+
+// The median of the listed neighbours that lie inside the image. Only tiny
+// images (a side of 1) leave an even number or none: an even count takes the
+// mean of the two middle values, as the interior does, and none keeps the
+// pixel.
+uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int width, int height,
+                     int step, int stride) {
+  uint8_t values[5];
+  int n = 0;
+  for (; *set != kEnd; ++set) {
+    int dx = 0, dy = 0;
+    switch (*set) {
+      case kSelf: break;
+      case kLeft: dx = -1; break;
+      case kRight: dx = 1; break;
+      case kUp: dy = -1; break;
+      case kDown: dy = 1; break;
+      case kUpLeft: dx = -1; dy = -1; break;
+      case kUpRight: dx = 1; dy = -1; break;
+      case kDownLeft: dx = -1; dy = 1; break;
+      case kDownRight: dx = 1; dy = 1; break;
+      case kEnd: break;
+    }
+    const int nx = x + dx, ny = y + dy;
+    if (nx < 0 || nx >= width || ny < 0 || ny >= height) continue;
+    values[n++] = src[ny * stride + nx * step];
+  }
+  if (n == 0) return src[y * stride + x * step];
+  std::sort(values, values + n);
+  if (n & 1) return values[n / 2];
+  return uint8_t((values[n / 2 - 1] + values[n / 2]) >> 1);
+}
+
+void Border(const uint8_t* src, uint8_t* dst, int width, int height, int stride, int step,
+            int channels, const NeighbourSet (&table)[3][3]) {
+  auto one = [&](int x, int y) {
+    const Neighbour* set = table[Class(y, height)][Class(x, width)];
+    for (int c = 0; c < channels; ++c) {
+      const int at = y * stride + x * step + c;
+      dst[at] = c < 3 ? BorderMedian(src + c, set, x, y, width, height, step, stride) : src[at];
+    }
+  };
+  for (int x = 0; x < width; ++x) {
+    one(x, 0);
+    if (height > 1) one(x, height - 1);
+  }
+  for (int y = 1; y < height - 1; ++y) {
+    one(0, y);
+    if (width > 1) one(width - 1, y);
+  }
+}
+
+}  // namespace
+
+void GreyMedian(const uint8_t* src, uint8_t* dst, int width, int height) {
+  if (!src || !dst || width < 1 || height < 1) return;
+  if (width > 2) {
+    for (int y = 1; y < height - 1; ++y) {
+      const size_t at = size_t(y) * width + 1;
+      InteriorRow(src + at, dst + at, width - 2, 1, width);
+    }
+  }
+  Border(src, dst, width, height, width, 1, 1, kGreyBorder);
+}
+
+void ColourMedian(const uint8_t* src, uint8_t* dst, int width, int height, int row_bytes, int bpp) {
+  if (!src || !dst || width < 1 || height < 1 || (bpp != 3 && bpp != 4)) return;
+  if (width > 2) {
+    const int count = (width - 2) * bpp;
+    for (int y = 1; y < height - 1; ++y) {
+      const size_t at = size_t(y) * row_bytes + bpp;
+      InteriorRow(src + at, dst + at, count, bpp, row_bytes);
+    }
+  }
+  // The fourth byte of a pixel means nothing to the detector: the interior
+  // pass filters it like a channel (cheaper than skipping it), the border
+  // copies it, and bytes past the last pixel of a row are copied.
+  Border(src, dst, width, height, row_bytes, bpp, bpp, kColourBorder);
+  const int used = width * bpp;
+  if (row_bytes > used) {
+    for (int y = 0; y < height; ++y) {
+      const size_t at = size_t(y) * row_bytes + size_t(used);
+      std::memcpy(dst + at, src + at, size_t(row_bytes - used));
+    }
+  }
+}
+
+}  // namespace motionfx

@@ -1,0 +1,282 @@
+// The detector's per-frame pipeline, in order: frame rate, geometry, working
+// image, background update, threshold, despeckle and grow, gap closing,
+// scene change, motion counters and forgetting, reference update, objects,
+// dimming, filling the main object.
+#include "motionfx/move_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "median_filter.h"
+#include "move_map_ops.h"
+
+namespace {
+
+constexpr int kMaxGap = 24;
+constexpr int kMinRun = 6;
+// Frames further apart than this say nothing about the frame rate.
+constexpr int kMaxRateInterval = 333;
+
+// D = (S * a + D * (100 - a) + 50) / 100 per byte; a <= 0 keeps D, a >= 100 copies S.
+void BlendBytes(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n, int admix) {
+  if (admix <= 0) return;
+  if (admix >= 100) {
+    std::memcpy(dst, src, n);
+    return;
+  }
+  const uint16_t a = uint16_t(admix), b = uint16_t(100 - admix);
+  for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(uint16_t(src[i] * a + dst[i] * b + 50) / 100);
+}
+
+inline uint8_t BlendByte(uint8_t s, uint8_t d, int a) {
+  return uint8_t((s * a + d * (100 - a) + 50) / 100);
+}
+
+inline uint8_t AbsDiff(uint8_t a, uint8_t b) { return a > b ? uint8_t(a - b) : uint8_t(b - a); }
+
+}  // namespace
+
+MoveDetector::MoveDetector(platform::TickCounter& ticks) : ticks_(ticks) {}
+
+DetectorParams MoveDetector::GetParams() const {
+  std::lock_guard lock(paramsLock_);
+  return params_;
+}
+
+void MoveDetector::SetParams(const DetectorParams& params) {
+  std::lock_guard lock(paramsLock_);
+  if ((params.greyProcessing != 0) != (params_.greyProcessing != 0)) relearn_ = true;
+  params_ = params;
+}
+
+void MoveDetector::GetObjectCenter(int& x, int& y) const {
+  if (width_ < 1 || !labeler_.HasLargest()) {
+    x = y = -1;
+    return;
+  }
+  const ObjectRecord& r = labeler_.Record(labeler_.LargestLabel());
+  x = r.centreX;
+  y = r.centreY;
+}
+
+void MoveDetector::GetObjectBounds(int& left, int& top, int& right, int& bottom) const {
+  if (width_ < 1 || !labeler_.HasLargest()) {
+    left = top = right = bottom = -1;
+    return;
+  }
+  const ObjectRecord& r = labeler_.Record(labeler_.LargestLabel());
+  left = r.left;
+  top = r.top;
+  right = r.right;
+  bottom = r.bottom;
+}
+
+const uint8_t* MoveDetector::GetReferenceBackground() const {
+  return reference_.empty() ? nullptr : reference_.data();
+}
+
+// Two frames within one tick (or a clock that steps back) carry no rate
+// information: the estimate is left as it is rather than fed an unbounded or
+// negative value.
+void MoveDetector::UpdateFrameRate(uint32_t now) {
+  const auto interval = int32_t(now - previousTick_);
+  if (interval >= 1 && interval < kMaxRateInterval) frameRate_ = (1000.0 / interval + frameRate_) * 0.5;
+  previousTick_ = now;
+  currentTick_ = now;
+}
+
+bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t now) {
+  if (width != width_ || height != height_ || row_bytes != rowBytes_) {
+    for (auto* buffer : {&grey_, &running_, &reference_, &work_, &mapScratch_}) {
+      buffer->clear();
+      buffer->shrink_to_fit();
+    }
+    counters_ = {};
+    columnScratch_ = {};
+    if (width >= 1 && height >= 1 && row_bytes >= width && row_bytes / width < 5) {
+      width_ = width;
+      height_ = height;
+      rowBytes_ = row_bytes;
+      bpp_ = row_bytes / width;
+      const size_t pixels = size_t(width) * size_t(height);
+      const size_t bytes = size_t(row_bytes) * size_t(height);
+      grey_.assign(pixels, 0);
+      running_.assign(bytes, 0);
+      reference_.assign(bytes, 0);
+      counters_.assign(pixels, 0);
+      work_.assign(std::max(bytes, pixels), 0);
+      mapScratch_.assign(2 * pixels, 0);
+      columnScratch_.assign(3 * size_t(width), 0);
+      labeler_.SetSize(width, height);
+      relearn_ = true;
+      crowdCount_ = 0;
+      previousTick_ = currentTick_ = now;
+    } else {
+      width_ = height_ = rowBytes_ = bpp_ = 0;
+      labeler_.SetSize(0, 0);
+    }
+  }
+  return width_ >= 1 && height_ >= 1;
+}
+
+void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, int height,
+                           int row_bytes) {
+  UpdateFrameRate(ticks_.Now());
+  const DetectorParams p = GetParams();
+  const double forget = std::min(p.forgetTime * frameRate_ + 0.5, 2147483647.0);
+  // A negative (or NaN) forget time turns forgetting off rather than wrapping.
+  const uint32_t forgetFrames = forget >= 1.0 ? uint32_t(forget) : 0;
+
+  if (!UpdateGeometry(width, height, row_bytes, currentTick_)) return;
+  if (!frame || !move_map) return;
+
+  const bool grey = p.greyProcessing != 0;
+  const size_t pixels = size_t(width_) * size_t(height_);
+  const uint8_t* work;
+  size_t bytes;
+  if (grey) {
+    uint8_t* out = p.medianFiltering ? work_.data() : grey_.data();
+    if (bpp_ == 3 || bpp_ == 4) {
+      for (int y = 0; y < height_; ++y) {
+        const uint8_t* __restrict px = frame + size_t(y) * rowBytes_;
+        uint8_t* __restrict g = out + size_t(y) * width_;
+        for (int x = 0; x < width_; ++x, px += bpp_) g[x] = uint8_t((px[0] + 2 * px[1] + px[2] + 2) >> 2);
+      }
+    } else if (p.medianFiltering) {
+      std::memcpy(out, grey_.data(), pixels);
+    }
+    if (p.medianFiltering) motionfx::GreyMedian(out, grey_.data(), width_, height_);
+    work = grey_.data();
+    bytes = pixels;
+  } else {
+    bytes = size_t(rowBytes_) * size_t(height_);
+    if (p.medianFiltering && (bpp_ == 3 || bpp_ == 4)) {
+      motionfx::ColourMedian(frame, work_.data(), width_, height_, rowBytes_, bpp_);
+      work = work_.data();
+    } else {
+      work = frame;
+    }
+  }
+
+  UpdateBackgrounds(work, bytes, p.newFrameAdmix);
+  Threshold(work, move_map, grey, p.pixelDiffThreshold);
+  motionfx::DespeckleAndGrow(move_map, width_, height_, mapScratch_.data());
+  motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, mapScratch_.data(),
+                      columnScratch_.data());
+  CheckSceneChange(move_map, p.lockBackground != 0);
+  CountAndForget(move_map, grey, forgetFrames);
+  UpdateReference(work, move_map, grey, p.newFrameAdmix);
+  FindObjects(move_map, p);
+}
+
+void MoveDetector::UpdateBackgrounds(const uint8_t* work, size_t bytes, int admix) {
+  if (relearn_.exchange(false)) {
+    std::memcpy(running_.data(), work, bytes);
+    std::memcpy(reference_.data(), work, bytes);
+    crowdCount_ = 0;
+    std::fill(counters_.begin(), counters_.end(), 0);
+  } else {
+    BlendBytes(work, running_.data(), bytes, admix);
+  }
+}
+
+void MoveDetector::Threshold(const uint8_t* work, uint8_t* map, bool grey, uint8_t threshold) {
+  const uint8_t* ref = reference_.data();
+  if (grey) {
+    const size_t n = size_t(width_) * size_t(height_);
+    for (size_t i = 0; i < n; ++i) map[i] = AbsDiff(ref[i], work[i]) >= threshold ? 255 : 0;
+    return;
+  }
+  const int channels = std::min(bpp_, 3);
+  for (int y = 0; y < height_; ++y) {
+    const size_t row = size_t(y) * rowBytes_;
+    const uint8_t* __restrict r = ref + row;
+    const uint8_t* __restrict w = work + row;
+    uint8_t* __restrict m = map + size_t(y) * width_;
+    for (int x = 0; x < width_; ++x, r += bpp_, w += bpp_) {
+      uint8_t d = AbsDiff(r[0], w[0]);
+      for (int c = 1; c < channels; ++c) d = std::max(d, AbsDiff(r[c], w[c]));
+      m[x] = d >= threshold ? 255 : 0;
+    }
+  }
+}
+
+void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
+  if (lock) {
+    crowdCount_ = 0;
+    return;
+  }
+  const size_t n = size_t(width_) * size_t(height_);
+  size_t moving = 0;
+  for (size_t i = 0; i < n; ++i) moving += map[i] != 0;
+  if (3 * uint64_t(moving) > 2 * uint64_t(n))
+    ++crowdCount_;
+  else
+    crowdCount_ = 0;
+  const uint32_t limit = std::max(int(frameRate_ * 0.5), 5);
+  if (crowdCount_ > limit) relearn_ = true;
+}
+
+void MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames) {
+  const int step = grey ? 1 : bpp_;
+  const size_t stride = grey ? size_t(width_) : size_t(rowBytes_);
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* m = map + size_t(y) * width_;
+    uint32_t* counter = counters_.data() + size_t(y) * width_;
+    for (int x = 0; x < width_; ++x) {
+      uint32_t c = m[x] ? counter[x] + 1 : 0;
+      if (forget_frames != 0 && c > forget_frames) {
+        const size_t at = y * stride + size_t(x) * step;
+        std::memcpy(&reference_[at], &running_[at], size_t(step));
+        c = 0;
+      }
+      counter[x] = c;
+    }
+  }
+}
+
+void MoveDetector::UpdateReference(const uint8_t* work, const uint8_t* map, bool grey, int admix) {
+  if (admix < 1) return;
+  if (admix >= 100) {
+    std::memcpy(reference_.data(), work, grey ? size_t(width_) * height_ : size_t(rowBytes_) * height_);
+    return;
+  }
+  if (grey) {
+    const size_t n = size_t(width_) * size_t(height_);
+    uint8_t* ref = reference_.data();
+    for (size_t i = 0; i < n; ++i)
+      if (map[i] == 0) ref[i] = BlendByte(work[i], ref[i], admix);
+    return;
+  }
+  if (bpp_ != 3 && bpp_ != 4) return;
+  for (int y = 0; y < height_; ++y) {
+    const size_t row = size_t(y) * rowBytes_;
+    const uint8_t* w = work + row;
+    uint8_t* r = reference_.data() + row;
+    const uint8_t* m = map + size_t(y) * width_;
+    for (int x = 0; x < width_; ++x, w += bpp_, r += bpp_) {
+      if (m[x] != 0) continue;
+      r[0] = BlendByte(w[0], r[0], admix);
+      r[1] = BlendByte(w[1], r[1], admix);
+      r[2] = BlendByte(w[2], r[2], admix);
+    }
+  }
+}
+
+void MoveDetector::FindObjects(uint8_t* map, const DetectorParams& p) {
+  const int64_t pixels = int64_t(width_) * height_;
+  const int maxArea = int(std::min<int64_t>(pixels, INT32_MAX));
+  const double area = std::trunc(double(pixels) * p.minObjectArea * 0.01);
+  const int minArea = std::isnan(area) ? 0 : int(std::clamp(area, double(INT32_MIN), double(INT32_MAX)));
+
+  labeler_.Label(map, p.pixelDiffThreshold, minArea);
+  labeler_.RemoveObjects(minArea, maxArea);
+  labeler_.ComputeRecords();
+  labeler_.KeepLargest();
+
+  const uint8_t* labels = labeler_.Labels();
+  for (int64_t i = 0; i < pixels; ++i) map[i] = labels[i] == 0 ? uint8_t(map[i] >> 2) : map[i];
+  motionfx::FillObject(map, labels, labeler_.HasLargest() ? uint8_t(labeler_.LargestLabel()) : 0,
+                       width_, height_, columnScratch_.data());
+}
