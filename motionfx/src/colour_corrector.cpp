@@ -78,6 +78,16 @@ double ColourCorrector::Correction(int range, int channel) const {
   return corrections_[size_t(range)][size_t(channel)];
 }
 
+int ColourCorrector::RangeOf(int luminance) const {
+  std::lock_guard lock(lock_);
+  return rangeOfLuminance_[size_t(std::clamp(luminance, 0, 255))];
+}
+
+int ColourCorrector::RangeCentre(int index) const {
+  std::lock_guard lock(lock_);
+  return rangeCentre_[size_t(std::clamp(index, 0, kRangeSlots - 1))];
+}
+
 int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t* source,
                              const uint8_t* move_map, const uint8_t* reference, uint8_t* destination) {
   std::lock_guard lock(lock_);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace motionfx {
 namespace {
@@ -83,7 +84,8 @@ uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int
     values[n++] = src[ny * stride + nx * step];
   }
   if (n == 0) return src[y * stride + x * step];
-  std::sort(values, values + n);
+  for (int i = 1; i < n; ++i)  // insertion sort: at most five values
+    for (int j = i; j > 0 && values[j - 1] > values[j]; --j) std::swap(values[j - 1], values[j]);
   if (n & 1) return values[n / 2];
   return uint8_t((values[n / 2 - 1] + values[n / 2]) >> 1);
 }

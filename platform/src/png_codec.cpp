@@ -47,7 +47,7 @@ bool EncodePng(const uint8_t* bgra, int width, int height, size_t row_bytes,
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_BGRA;
   png_alloc_size_t size = 0;
-  auto stride = png_int_32(row_bytes / 4);
+  const auto stride = png_int_32(row_bytes);  // counted in components, one byte each
   if (!png_image_write_get_memory_size(image, size, 0, bgra, stride, nullptr)) {
     error = image.message;
     return false;

@@ -43,6 +43,9 @@ class ColourCorrector {
 
   // The current shift of a range (1..8) and channel (0 blue, 1 green, 2 red).
   double Correction(int range, int channel) const;
+  // The range tables: range index of a luminance 0..255, centre of index 0..9.
+  int RangeOf(int luminance) const;
+  int RangeCentre(int index) const;
 
  private:
   static constexpr int kRangeSlots = 10;  // 1..8 ranges, 9 for "no range", 0 unused
