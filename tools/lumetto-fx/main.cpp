@@ -1,0 +1,47 @@
+// lumetto-fx: runs the moving-object detector and the colour corrector over
+// raw frames from the command line, and a built-in demo scene.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace fx {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lumetto-fx: %s\n", message.c_str());
+  return 2;
+}
+
+void Progress::Tick(size_t done) {
+  const auto now = Clock::now();
+  if (now - last_ < std::chrono::seconds(1)) return;
+  last_ = now;
+  shown_ = true;
+  if (total_)
+    std::fprintf(stderr, "%s: frame %zu of %zu\n", what_, done, total_);
+  else
+    std::fprintf(stderr, "%s: frame %zu\n", what_, done);
+}
+
+void Progress::Finish(size_t done) {
+  if (shown_) std::fprintf(stderr, "%s: %zu frames done\n", what_, done);
+}
+
+}  // namespace fx
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(fx::Usage(), stdout);
+    return 0;
+  }
+  std::string error;
+  auto options = fx::ParseOptions(argc, argv, error);
+  if (!options) {
+    fx::Fail(error);
+    std::fputs(fx::Usage(), stderr);
+    return 2;
+  }
+  if (options->command == "detect") return fx::RunDetect(*options);
+  if (options->command == "correct") return fx::RunCorrect(*options);
+  return fx::RunDemo(*options);
+}

@@ -1,0 +1,141 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace fx {
+namespace {
+
+bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+bool ParseReal(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    out = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* Usage() {
+  return R"(usage:
+  lumetto-fx detect  --width W --height H --bpp 3|4 --in FRAMES --movemaps OUT [--objects TSV] [settings]
+  lumetto-fx correct --width W --height H --bpp 3|4 --in FRAMES --out CORRECTED [--results TSV] [settings]
+  lumetto-fx demo    --out FOLDER [settings]
+
+FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
+row 0 first; "-" reads standard input.
+
+settings (defaults in brackets):
+  --interval-ms N      tick step per frame, first frame at tick 1000 [40]
+  detector:   --grey 0|1 [0]  --median 0|1 [1]  --admix PERCENT [3]  --threshold 0..255 [24]
+              --forget SECONDS [15]  --min-area PERCENT [4]  --lock 0|1 [0]
+  correction: --bypass 0|1 [0]  --start-delay SECONDS [2]  --correct 0|1 [1]
+              --pixel-diff 0..255 [64]  --corr-diff REAL [12]  --ranges 1..8 [2]
+              --leave-out-movement 0|1 [1]  --show-correction 0|1 [0]  --show-background 0|1 [0]
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  if (argc < 2) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  o.command = argv[1];
+  if (o.command != "detect" && o.command != "correct" && o.command != "demo") {
+    error = "unknown command \"" + o.command + "\"";
+    return std::nullopt;
+  }
+
+  using Setter = std::function<bool(const std::string&)>;
+  auto integer = [](auto& field, long long lo, long long hi) -> Setter {
+    return [&field, lo, hi](const std::string& v) {
+      long long n;
+      if (!ParseInt(v, lo, hi, n)) return false;
+      field = static_cast<std::remove_reference_t<decltype(field)>>(n);
+      return true;
+    };
+  };
+  auto real = [](double& field) -> Setter { return [&field](const std::string& v) { return ParseReal(v, field); }; };
+  auto text = [](std::string& field) -> Setter {
+    return [&field](const std::string& v) {
+      field = v;
+      return !v.empty();
+    };
+  };
+  DetectorParams& d = o.detector;
+  CorrectionParams& c = o.correction;
+  const std::map<std::string, Setter> setters = {
+      {"--width", integer(o.width, 1, 1 << 15)},
+      {"--height", integer(o.height, 1, 1 << 15)},
+      {"--bpp", integer(o.bpp, 3, 4)},
+      {"--in", text(o.in)},
+      {"--movemaps", text(o.moveMaps)},
+      {"--objects", text(o.objects)},
+      {"--out", text(o.out)},
+      {"--results", text(o.results)},
+      {"--interval-ms", integer(o.intervalMs, 0, 1 << 30)},
+      {"--grey", integer(d.greyProcessing, 0, 1)},
+      {"--median", integer(d.medianFiltering, 0, 1)},
+      {"--admix", integer(d.newFrameAdmix, -1000, 1000)},
+      {"--threshold", integer(d.pixelDiffThreshold, 0, 255)},
+      {"--forget", real(d.forgetTime)},
+      {"--min-area", real(d.minObjectArea)},
+      {"--lock", integer(d.lockBackground, 0, 1)},
+      {"--bypass", integer(c.bypass, 0, 1)},
+      {"--start-delay", real(c.startDelay)},
+      {"--correct", integer(c.correct, 0, 1)},
+      {"--pixel-diff", integer(c.pixelDifference, 0, 255)},
+      {"--corr-diff", real(c.correctionDifference)},
+      {"--ranges", integer(c.numberOfRanges, 1, 8)},
+      {"--leave-out-movement", integer(c.leaveOutMovement, 0, 1)},
+      {"--show-correction", integer(c.showCorrection, 0, 1)},
+      {"--show-background", integer(c.showBackground, 0, 1)},
+  };
+  for (int i = 2; i < argc; ++i) {
+    const std::string name = argv[i];
+    auto it = setters.find(name);
+    if (it == setters.end()) {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+    if (i + 1 >= argc) {
+      error = name + " needs a value";
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    if (!it->second(value)) {
+      error = "bad value \"" + value + "\" for " + name;
+      return std::nullopt;
+    }
+  }
+
+  auto need = [&](bool ok, const char* what) {
+    if (!ok && error.empty()) error = std::string(what) + " is required for " + o.command;
+    return ok;
+  };
+  bool ok = true;
+  if (o.command == "demo") {
+    ok = need(!o.out.empty(), "--out");
+  } else {
+    ok = need(o.width > 0, "--width") && need(o.height > 0, "--height") && need(o.bpp > 0, "--bpp") &&
+         need(!o.in.empty(), "--in") &&
+         (o.command == "detect" ? need(!o.moveMaps.empty(), "--movemaps") : need(!o.out.empty(), "--out"));
+  }
+  if (!ok) return std::nullopt;
+  return o;
+}
+
+}  // namespace fx
