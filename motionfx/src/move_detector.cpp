@@ -10,6 +10,7 @@
 
 #include "median_filter.h"
 #include "move_map_ops.h"
+#include "pixel_kernels.h"
 
 namespace {
 
@@ -25,15 +26,8 @@ void BlendBytes(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n
     std::memcpy(dst, src, n);
     return;
   }
-  const uint16_t a = uint16_t(admix), b = uint16_t(100 - admix);
-  for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(uint16_t(src[i] * a + dst[i] * b + 50) / 100);
+  motionfx::BlendRow(src, dst, n, admix);
 }
-
-inline uint8_t BlendByte(uint8_t s, uint8_t d, int a) {
-  return uint8_t((s * a + d * (100 - a) + 50) / 100);
-}
-
-inline uint8_t AbsDiff(uint8_t a, uint8_t b) { return a > b ? uint8_t(a - b) : uint8_t(b - a); }
 
 }  // namespace
 
@@ -88,7 +82,7 @@ void MoveDetector::UpdateFrameRate(uint32_t now) {
 
 bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t now) {
   if (width != width_ || height != height_ || row_bytes != rowBytes_) {
-    for (auto* buffer : {&grey_, &running_, &reference_, &work_, &mapScratch_}) {
+    for (auto* buffer : {&grey_, &running_, &reference_, &work_, &mapScratch_, &rowScratch_, &marks_}) {
       buffer->clear();
       buffer->shrink_to_fit();
     }
@@ -107,6 +101,8 @@ bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t
       counters_.assign(pixels, 0);
       work_.assign(std::max(bytes, pixels), 0);
       mapScratch_.assign(2 * pixels, 0);
+      rowScratch_.assign(size_t(row_bytes), 0);
+      marks_.assign(pixels, 0);
       columnScratch_.assign(3 * size_t(width), 0);
       labeler_.SetSize(width, height);
       relearn_ = true;
@@ -162,8 +158,7 @@ void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, i
   UpdateBackgrounds(work, bytes, p.newFrameAdmix);
   Threshold(work, move_map, grey, p.pixelDiffThreshold);
   motionfx::DespeckleAndGrow(move_map, width_, height_, mapScratch_.data());
-  motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, mapScratch_.data(),
-                      columnScratch_.data());
+  motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, marks_.data(), columnScratch_.data());
   CheckSceneChange(move_map, p.lockBackground != 0);
   CountAndForget(move_map, grey, forgetFrames);
   UpdateReference(work, move_map, grey, p.newFrameAdmix);
@@ -182,23 +177,11 @@ void MoveDetector::UpdateBackgrounds(const uint8_t* work, size_t bytes, int admi
 }
 
 void MoveDetector::Threshold(const uint8_t* work, uint8_t* map, bool grey, uint8_t threshold) {
-  const uint8_t* ref = reference_.data();
-  if (grey) {
-    const size_t n = size_t(width_) * size_t(height_);
-    for (size_t i = 0; i < n; ++i) map[i] = AbsDiff(ref[i], work[i]) >= threshold ? 255 : 0;
-    return;
-  }
-  const int channels = std::min(bpp_, 3);
+  const int bpp = grey ? 1 : bpp_;
+  const size_t stride = grey ? size_t(width_) : size_t(rowBytes_);
   for (int y = 0; y < height_; ++y) {
-    const size_t row = size_t(y) * rowBytes_;
-    const uint8_t* __restrict r = ref + row;
-    const uint8_t* __restrict w = work + row;
-    uint8_t* __restrict m = map + size_t(y) * width_;
-    for (int x = 0; x < width_; ++x, r += bpp_, w += bpp_) {
-      uint8_t d = AbsDiff(r[0], w[0]);
-      for (int c = 1; c < channels; ++c) d = std::max(d, AbsDiff(r[c], w[c]));
-      m[x] = d >= threshold ? 255 : 0;
-    }
+    motionfx::ThresholdRow(reference_.data() + y * stride, work + y * stride, map + size_t(y) * width_, width_, bpp,
+                           threshold, rowScratch_.data());
   }
 }
 
@@ -208,9 +191,7 @@ void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
     return;
   }
   const size_t n = size_t(width_) * size_t(height_);
-  size_t moving = 0;
-  for (size_t i = 0; i < n; ++i) moving += map[i] != 0;
-  if (3 * uint64_t(moving) > 2 * uint64_t(n))
+  if (3 * uint64_t(motionfx::CountNonzero(map, n)) > 2 * uint64_t(n))
     ++crowdCount_;
   else
     crowdCount_ = 0;
@@ -219,19 +200,22 @@ void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
 }
 
 void MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames) {
+  uint32_t largest = 0;
+  for (int y = 0; y < height_; ++y) {
+    const size_t row = size_t(y) * width_;
+    largest = std::max(largest, motionfx::CountMotionRow(map + row, counters_.data() + row, width_));
+  }
+  if (forget_frames == 0 || largest <= forget_frames) return;
+  // Some pixel has moved for too long: it becomes background.
   const int step = grey ? 1 : bpp_;
   const size_t stride = grey ? size_t(width_) : size_t(rowBytes_);
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* m = map + size_t(y) * width_;
     uint32_t* counter = counters_.data() + size_t(y) * width_;
     for (int x = 0; x < width_; ++x) {
-      uint32_t c = m[x] ? counter[x] + 1 : 0;
-      if (forget_frames != 0 && c > forget_frames) {
-        const size_t at = y * stride + size_t(x) * step;
-        std::memcpy(&reference_[at], &running_[at], size_t(step));
-        c = 0;
-      }
-      counter[x] = c;
+      if (counter[x] <= forget_frames) continue;
+      const size_t at = y * stride + size_t(x) * step;
+      std::memcpy(&reference_[at], &running_[at], size_t(step));
+      counter[x] = 0;
     }
   }
 }
@@ -242,25 +226,12 @@ void MoveDetector::UpdateReference(const uint8_t* work, const uint8_t* map, bool
     std::memcpy(reference_.data(), work, grey ? size_t(width_) * height_ : size_t(rowBytes_) * height_);
     return;
   }
-  if (grey) {
-    const size_t n = size_t(width_) * size_t(height_);
-    uint8_t* ref = reference_.data();
-    for (size_t i = 0; i < n; ++i)
-      if (map[i] == 0) ref[i] = BlendByte(work[i], ref[i], admix);
-    return;
-  }
-  if (bpp_ != 3 && bpp_ != 4) return;
+  if (!grey && bpp_ != 3 && bpp_ != 4) return;
+  const int bpp = grey ? 1 : bpp_;
+  const size_t stride = grey ? size_t(width_) : size_t(rowBytes_);
   for (int y = 0; y < height_; ++y) {
-    const size_t row = size_t(y) * rowBytes_;
-    const uint8_t* w = work + row;
-    uint8_t* r = reference_.data() + row;
-    const uint8_t* m = map + size_t(y) * width_;
-    for (int x = 0; x < width_; ++x, w += bpp_, r += bpp_) {
-      if (m[x] != 0) continue;
-      r[0] = BlendByte(w[0], r[0], admix);
-      r[1] = BlendByte(w[1], r[1], admix);
-      r[2] = BlendByte(w[2], r[2], admix);
-    }
+    motionfx::BlendUnmovedRow(work + y * stride, reference_.data() + y * stride, map + size_t(y) * width_, width_, bpp,
+                              admix, rowScratch_.data());
   }
 }
 
@@ -277,6 +248,9 @@ void MoveDetector::FindObjects(uint8_t* map, const DetectorParams& p) {
 
   const uint8_t* labels = labeler_.Labels();
   for (int64_t i = 0; i < pixels; ++i) map[i] = labels[i] == 0 ? uint8_t(map[i] >> 2) : map[i];
-  motionfx::FillObject(map, labels, labeler_.HasLargest() ? uint8_t(labeler_.LargestLabel()) : 0,
-                       width_, height_, columnScratch_.data());
+  if (labeler_.HasLargest()) {
+    const ObjectRecord& r = labeler_.Record(labeler_.LargestLabel());
+    motionfx::FillObject(map, labels, uint8_t(labeler_.LargestLabel()), width_, {r.left, r.top, r.right, r.bottom},
+                         columnScratch_.data());
+  }
 }

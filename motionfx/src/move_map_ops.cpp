@@ -1,5 +1,7 @@
 #include "move_map_ops.h"
 
+#include "pixel_kernels.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -56,7 +58,7 @@ void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch) {
 
 namespace {
 
-// The run/gap state of one line (a row, or a column in the column pass).
+// The run/gap state of one row.
 struct GapState {
   int runLength = 0;
   int runStart = -1;
@@ -65,92 +67,113 @@ struct GapState {
 
 }  // namespace
 
-void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks,
-               int* column_state) {
+// Only set pixels, and the first clear pixel after a run, change any state;
+// both passes jump over the clear stretches between them.
+void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks, int* column_state) {
   const size_t w = size_t(width);
-  std::memset(marks, 0, w * height);
+  int markTop = height, markBottom = -1;  // rows holding any mark
 
-  // Row pass: a bridged gap marks gap start + 1 .. x with bit 1.
+  // Row pass: a bridged gap marks gap start + 1 .. x with 1.
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = map + y * w;
     uint8_t* mark = marks + y * w;
     GapState s;
-    for (int x = 0; x < width; ++x) {
+    for (size_t x = FindNonzero(row, 0, w); x < w; ++x) {
+      const int xi = int(x);
       if (row[x]) {
         if (s.runLength == 0 && s.gapStart >= 0) {
-          const int g = x - s.gapStart;
+          const int g = xi - s.gapStart;
           if (g < max_gap) {
-            for (int i = s.gapStart + 1; i <= x; ++i) mark[i] = 1;
-            s.runLength = x - s.runStart;
+            std::fill(mark + s.gapStart + 1, mark + x + 1, uint8_t(1));
+            markTop = std::min(markTop, y);
+            markBottom = y;
+            s.runLength = xi - s.runStart;
             s.gapStart = -1;
           } else {
-            s.runStart = x;
+            s.runStart = xi;
           }
         }
-        if (s.runStart < 0) s.runStart = x;
+        if (s.runStart < 0) s.runStart = xi;
         ++s.runLength;
       } else {
-        if (s.runLength > min_run) s.gapStart = x - 1;
+        if (s.runLength > min_run) s.gapStart = xi - 1;
         s.runLength = 0;
+        x = FindNonzero(row, x + 1, w) - 1;
       }
     }
   }
+  if (markBottom < 0) return;  // no row bridged: no pixel can be bridged both ways
 
-  // Column pass, walking rows in storage order with one state per column; a
-  // bridged gap adds 1 to rows gap start + 1 .. y - 1.
+  // Column pass, rows in storage order with one state per column. A column's
+  // run length is nonzero exactly when the row above was set there, so only
+  // the set pixels of this row and of the row above need a look. A bridged
+  // gap adds 1 to rows gap start + 1 .. y - 1.
   int* runLength = column_state;
   int* runStart = column_state + w;
   int* gapStart = column_state + 2 * w;
   std::fill(runLength, runLength + w, 0);
   std::fill(runStart, runStart + w, -1);
   std::fill(gapStart, gapStart + w, -1);
+  int columnTop = height, columnBottom = -1;  // rows holding column marks
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = map + y * w;
-    for (int x = 0; x < width; ++x) {
-      if (row[x]) {
-        if (runLength[x] == 0 && gapStart[x] >= 0) {
-          const int g = y - gapStart[x];
-          if (g < max_gap) {
-            for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
-            runLength[x] = y - runStart[x];
-            gapStart[x] = -1;
-          } else {
-            runStart[x] = y;
-          }
-        }
-        if (runStart[x] < 0) runStart[x] = y;
-        ++runLength[x];
-      } else {
+    if (y > 0) {
+      const uint8_t* above = row - w;
+      for (size_t x = FindNonzero(above, 0, w); x < w; x = FindNonzero(above, x + 1, w)) {
+        if (row[x]) continue;
         if (runLength[x] > min_run) gapStart[x] = y - 1;
         runLength[x] = 0;
       }
     }
+    for (size_t x = FindNonzero(row, 0, w); x < w; x = FindNonzero(row, x + 1, w)) {
+      if (runLength[x] == 0 && gapStart[x] >= 0) {
+        const int g = y - gapStart[x];
+        if (g < max_gap) {
+          for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
+          if (gapStart[x] + 1 < y) {
+            columnTop = std::min(columnTop, gapStart[x] + 1);
+            columnBottom = std::max(columnBottom, y - 1);
+          }
+          runLength[x] = y - runStart[x];
+          gapStart[x] = -1;
+        } else {
+          runStart[x] = y;
+        }
+      }
+      if (runStart[x] < 0) runStart[x] = y;
+      ++runLength[x];
+    }
   }
 
-  const size_t n = w * height;
-  for (size_t i = 0; i < n; ++i) map[i] = marks[i] == 2 ? 255 : map[i];
+  // Pixels marked by both passes are set; the marks are cleared for next time.
+  for (int y = std::max(markTop, columnTop); y <= std::min(markBottom, columnBottom); ++y) {
+    uint8_t* m = map + y * w;
+    const uint8_t* mark = marks + y * w;
+    for (size_t x = 0; x < w; ++x) m[x] = mark[x] == 2 ? 255 : m[x];
+  }
+  const int clearTop = std::min(markTop, columnTop), clearBottom = std::max(markBottom, columnBottom);
+  std::memset(marks + clearTop * w, 0, size_t(clearBottom - clearTop + 1) * w);
 }
 
-void FillObject(uint8_t* map, const uint8_t* labels, uint8_t label, int width, int height,
-                int* column_span) {
-  if (label == 0) return;
+void FillObject(uint8_t* map, const uint8_t* labels, uint8_t label, int width, Box box, int* column_span) {
+  if (label == 0 || box.left > box.right || box.top > box.bottom) return;
   const size_t w = size_t(width);
   int* first = column_span;
   int* last = column_span + w;
-  std::fill(first, first + w, -1);
-  std::fill(last, last + w, -1);
-  for (int y = 0; y < height; ++y) {
+  std::fill(first + box.left, first + box.right + 1, -1);
+  std::fill(last + box.left, last + box.right + 1, -1);
+  for (int y = box.top; y <= box.bottom; ++y) {
     const uint8_t* row = labels + y * w;
-    for (int x = 0; x < width; ++x) {
+    for (int x = box.left; x <= box.right; ++x) {
       if (row[x] != label) continue;
       if (first[x] < 0) first[x] = y;
       last[x] = y;
     }
   }
-  for (int y = 0; y < height; ++y) {
+  for (int y = box.top; y <= box.bottom; ++y) {
     const uint8_t* row = labels + y * w;
     int left = -1, right = -1;
-    for (int x = 0; x < width; ++x) {
+    for (int x = box.left; x <= box.right; ++x) {
       if (row[x] != label) continue;
       if (left < 0) left = x;
       right = x;

@@ -12,15 +12,19 @@ namespace motionfx {
 void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch);
 
 // Bridges gaps shorter than max_gap after runs longer than min_run, along rows
-// and along columns; pixels bridged both ways become 255.
-// scratch: width x height bytes plus 3 x width ints.
+// and along columns; pixels bridged both ways become 255. marks: width x height
+// bytes, all 0 on entry and left so; column_state: 3 x width ints.
 void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks,
                int* column_state);
 
-// Fills the object labelled `label`: pixels between the first and last pixel
-// of the label both on their row and on their column become 255.
-// column_span: 2 x width ints.
-void FillObject(uint8_t* map, const uint8_t* labels, uint8_t label, int width, int height,
-                int* column_span);
+// The box an object's pixels lie in, inclusive.
+struct Box {
+  int left, top, right, bottom;
+};
+
+// Fills the object labelled `label`, whose pixels all lie in `box`: pixels
+// between the first and last pixel of the label both on their row and on
+// their column become 255. column_span: 2 x width ints.
+void FillObject(uint8_t* map, const uint8_t* labels, uint8_t label, int width, Box box, int* column_span);
 
 }  // namespace motionfx

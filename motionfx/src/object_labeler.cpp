@@ -5,6 +5,19 @@
 
 #include <algorithm>
 
+#include "pixel_kernels.h"
+
+namespace {
+
+// Most of a label image is 0 and every renumbering keeps 0 at 0: visit only
+// the nonzero labels.
+void Renumber(uint8_t* labels, size_t pixels, const std::array<uint8_t, 256>& renumber) {
+  for (size_t i = motionfx::FindNonzero(labels, 0, pixels); i < pixels; i = motionfx::FindNonzero(labels, i + 1, pixels))
+    labels[i] = renumber[labels[i]];
+}
+
+}  // namespace
+
 void ObjectLabeler::SetSize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
@@ -14,6 +27,7 @@ void ObjectLabeler::SetSize(int width, int height) {
   largest_ = 0;
   recordsComplete_ = false;
   equivalence_.fill(0);
+  areasKnown_ = false;
 }
 
 uint8_t ObjectLabeler::Root(uint8_t label) const {
@@ -32,11 +46,16 @@ void ObjectLabeler::Compact(size_t pixels) {
   // Roots are smaller than the labels that point to them, so they are numbered first.
   for (int label = 1; label <= count_; ++label)
     renumber[size_t(label)] = renumber[Root(uint8_t(label))];
+  for (int label = 0; label < 256; ++label) records_[size_t(label)].area = 0;
   uint8_t* p = labels_.data();
-  for (size_t i = 0; i < pixels; ++i) p[i] = renumber[p[i]];
+  for (size_t i = motionfx::FindNonzero(p, 0, pixels); i < pixels; i = motionfx::FindNonzero(p, i + 1, pixels)) {
+    p[i] = renumber[p[i]];
+    ++records_[p[i]].area;
+  }
   count_ = roots;
   equivalence_.fill(0);
   recordsComplete_ = false;
+  areasKnown_ = true;
 }
 
 void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
@@ -44,6 +63,7 @@ void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
   count_ = 0;
   largest_ = 0;
   recordsComplete_ = false;
+  areasKnown_ = false;
   equivalence_.fill(0);
   if (!map) return;
 
@@ -53,8 +73,12 @@ void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
     const uint8_t* row = map + size_t(y) * w;
     uint8_t* lab = labels + size_t(y) * w;
     const uint8_t* up = y > 0 ? lab - w : lab;  // read only when y >= 1
+    // With a threshold above 0, runs of zero bytes hold no object pixel.
     for (int x = 0; x < w; ++x) {
-      if (row[x] < threshold) continue;
+      if (row[x] < threshold) {
+        if (threshold > 0) x = int(motionfx::FindNonzero(row, size_t(x) + 1, size_t(w))) - 1;
+        continue;
+      }
       uint8_t first = x > 0 ? lab[x - 1] : 0;
       uint8_t second = 0;
       if (first == 0 && y >= 1) {
@@ -101,7 +125,9 @@ void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
 void ObjectLabeler::CountAreas(size_t pixels) {
   for (int label = 0; label < 256; ++label) records_[size_t(label)].area = 0;
   const uint8_t* p = labels_.data();
-  for (size_t i = 0; i < pixels; ++i) ++records_[p[i]].area;
+  for (size_t i = motionfx::FindNonzero(p, 0, pixels); i < pixels; i = motionfx::FindNonzero(p, i + 1, pixels))
+    ++records_[p[i]].area;
+  areasKnown_ = true;
 }
 
 void ObjectLabeler::RemoveObjects(int min_area, int max_area) {
@@ -109,7 +135,7 @@ void ObjectLabeler::RemoveObjects(int min_area, int max_area) {
 }
 
 void ObjectLabeler::RemoveObjects(int min_area, int max_area, size_t pixels) {
-  if (!recordsComplete_) CountAreas(pixels);
+  if (!recordsComplete_ && !areasKnown_) CountAreas(pixels);
   std::array<uint8_t, 256> renumber{};
   int kept = 0;
   for (int label = 1; label <= count_; ++label) {
@@ -119,8 +145,7 @@ void ObjectLabeler::RemoveObjects(int min_area, int max_area, size_t pixels) {
     records_[size_t(kept)] = records_[size_t(label)];
   }
   for (int label = kept + 1; label <= count_; ++label) records_[size_t(label)] = ObjectRecord{};
-  uint8_t* p = labels_.data();
-  for (size_t i = 0; i < pixels; ++i) p[i] = renumber[p[i]];
+  Renumber(labels_.data(), pixels, renumber);
   count_ = kept;
   if (largest_ > count_) largest_ = 0;
 }
@@ -134,11 +159,12 @@ void ObjectLabeler::ComputeRecords() {
     records_[size_t(label)] = ObjectRecord{0, 0, width_, -1, height_, -1, 0, 0, 0};
   }
   const uint8_t* p = labels_.data();
+  const size_t w = size_t(width_);
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = p + size_t(y) * width_;
-    for (int x = 0; x < width_; ++x) {
+    const uint8_t* row = p + y * w;
+    for (size_t i = motionfx::FindNonzero(row, 0, w); i < w; i = motionfx::FindNonzero(row, i + 1, w)) {
+      const int x = int(i);
       const uint8_t label = row[x];
-      if (label == 0) continue;
       ObjectRecord& r = records_[label];
       ++r.area;
       sums[label].x += x;
@@ -166,12 +192,13 @@ void ObjectLabeler::ComputeRecords() {
   }
   records_[0] = ObjectRecord{};
   recordsComplete_ = true;
+  areasKnown_ = true;
 }
 
 void ObjectLabeler::KeepLargest() {
   if (count_ == 0 || !HasLargest()) return;
-  const uint8_t keep = largest_;
-  uint8_t* p = labels_.data();
-  for (size_t i = 0; i < pixels_; ++i) p[i] = p[i] == keep ? keep : 0;
+  std::array<uint8_t, 256> renumber{};
+  renumber[largest_] = largest_;
+  Renumber(labels_.data(), pixels_, renumber);
   ComputeRecords();
 }

@@ -50,6 +50,47 @@ std::vector<uint8_t> GapsClosed(std::vector<uint8_t> map, int w, int h) {
   std::vector<uint8_t> marks(map.size());
   std::vector<int> state(3 * size_t(w));
   motionfx::CloseGaps(map.data(), w, h, 24, 6, marks.data(), state.data());
+  EXPECT_EQ(marks, std::vector<uint8_t>(map.size(), 0)) << "marks are left clear";
+  return map;
+}
+
+// Gap closing walked pixel by pixel, each line with its own state, to hold
+// the skipping version to.
+std::vector<uint8_t> GapsClosedByRule(std::vector<uint8_t> map, int w, int h) {
+  std::vector<int> marks(map.size(), 0);
+  auto line = [&](int count, int length, auto at, bool rows) {
+    for (int l = 0; l < count; ++l) {
+      int runLength = 0, runStart = -1, gapStart = -1;
+      for (int i = 0; i < length; ++i) {
+        if (map[at(l, i)]) {
+          if (runLength == 0 && gapStart >= 0) {
+            const int g = i - gapStart;
+            if (g < 24) {
+              for (int k = gapStart + 1; k <= (rows ? i : i - 1); ++k) {
+                if (rows)
+                  marks[at(l, k)] = 1;
+                else
+                  ++marks[at(l, k)];
+              }
+              runLength = i - runStart;
+              gapStart = -1;
+            } else {
+              runStart = i;
+            }
+          }
+          if (runStart < 0) runStart = i;
+          ++runLength;
+        } else {
+          if (runLength > 6) gapStart = i - 1;
+          runLength = 0;
+        }
+      }
+    }
+  };
+  line(h, w, [w](int y, int x) { return y * w + x; }, true);
+  line(w, h, [w](int x, int y) { return y * w + x; }, false);
+  for (size_t i = 0; i < map.size(); ++i)
+    if (marks[i] == 2) map[i] = 255;
   return map;
 }
 
@@ -147,6 +188,25 @@ TEST(CloseGaps, GapLimitIsTwentyTwoPixels) {
   }
 }
 
+TEST(CloseGaps, MatchesTheLineRuleOnRandomBlocks) {
+  std::mt19937 random(11);
+  int bridged = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    const int w = 20 + int(random() % 60), h = 20 + int(random() % 60);
+    std::vector<uint8_t> map(size_t(w) * h, 0);
+    for (int b = 0; b < 6; ++b) {  // overlapping blocks leave gaps of every size
+      const int x0 = int(random() % w), y0 = int(random() % h);
+      const int bw = 1 + int(random() % 30), bh = 1 + int(random() % 30);
+      for (int y = y0; y < std::min(h, y0 + bh); ++y)
+        for (int x = x0; x < std::min(w, x0 + bw); ++x) map[size_t(y) * w + x] = 255;
+    }
+    const auto closed = GapsClosed(map, w, h);
+    ASSERT_EQ(closed, GapsClosedByRule(map, w, h)) << "trial " << trial;
+    bridged += closed != map;
+  }
+  EXPECT_GT(bridged, 5) << "the blocks should leave gaps to bridge";
+}
+
 TEST(FillObject, FillsWhereRowAndColumnSpansMeet) {
   // A U of label 1: the inside of the U lies between the arms on its rows, but
   // columns 1..3 hold the label only in the bottom bar (a one-pixel span), so
@@ -161,7 +221,7 @@ TEST(FillObject, FillsWhereRowAndColumnSpansMeet) {
   };
   std::vector<uint8_t> map(w * h, 0);
   std::vector<int> spans(2 * w);
-  motionfx::FillObject(map.data(), labels, 1, w, h, spans.data());
+  motionfx::FillObject(map.data(), labels, 1, w, {0, 0, 4, 3}, spans.data());
   EXPECT_EQ(Show(map, w), Show({
                               "#...#..",
                               "#...#..",
@@ -170,7 +230,7 @@ TEST(FillObject, FillsWhereRowAndColumnSpansMeet) {
                               ".......",
                           }));
   std::vector<uint8_t> none(w * h, 0);
-  motionfx::FillObject(none.data(), labels, 0, w, h, spans.data());
+  motionfx::FillObject(none.data(), labels, 0, w, {0, 0, w - 1, h - 1}, spans.data());
   EXPECT_EQ(none, std::vector<uint8_t>(w * h, 0));
 }
 
@@ -185,6 +245,6 @@ TEST(FillObject, FillsTheHoleOfARing) {
   };
   std::vector<uint8_t> map(w * h, 0);
   std::vector<int> spans(2 * w);
-  motionfx::FillObject(map.data(), labels, 3, w, h, spans.data());
+  motionfx::FillObject(map.data(), labels, 3, w, {1, 1, 3, 3}, spans.data());
   EXPECT_EQ(Show(map, w), Show({".....", ".###.", ".###.", ".###.", "....."}));
 }

@@ -77,10 +77,12 @@ class MoveDetector {
   std::vector<uint8_t> running_;
   std::vector<uint8_t> reference_;
   std::vector<uint32_t> counters_;
-  // Scratch reused from frame to frame: the filtered colour frame, map copies
-  // and markers, per-column state.
+  // Scratch reused from frame to frame: the filtered colour frame, map copies,
+  // a row of bytes, per-column state.
   std::vector<uint8_t> work_;
   std::vector<uint8_t> mapScratch_;
+  std::vector<uint8_t> rowScratch_;
+  std::vector<uint8_t> marks_;  // gap-closing marks, all 0 between frames
   std::vector<int> columnScratch_;
 
   ObjectLabeler labeler_;

@@ -59,6 +59,7 @@ class ObjectLabeler {
   int count_ = 0;
   uint8_t largest_ = 0;
   bool recordsComplete_ = false;
+  bool areasKnown_ = false;  // record areas match the labels (set by compaction)
   std::vector<uint8_t> labels_;
   std::array<uint8_t, 256> equivalence_{};
   std::array<ObjectRecord, 256> records_{};

@@ -1,0 +1,109 @@
+// Per-frame cost of the detector alone and of correction + detection, as
+// multiples of a plain memcpy of the same frame, at 640x480 and 1280x720,
+// 24 and 32 bits, on one core.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "motionfx/colour_corrector.h"
+#include "motionfx/move_detector.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kFrames = 16;
+
+// A textured still scene with a person-sized ellipse crossing it, slow
+// lighting drift and sensor noise: frames like a webcam's, made up front.
+std::vector<std::vector<uint8_t>> Scene(int w, int h, int bpp) {
+  std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(size_t(w) * h * bpp));
+  uint32_t noise = 12345;
+  for (int f = 0; f < kFrames; ++f) {
+    const double cx = w * (0.3 + 0.02 * f), cy = h * 0.5, rx = w * 0.12, ry = h * 0.4;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &frames[size_t(f)][(size_t(y) * w + x) * bpp];
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        const bool person = dx * dx + dy * dy < 1.0;
+        for (int c = 0; c < 3; ++c) {
+          noise = noise * 1664525u + 1013904223u;
+          const int base = person ? 60 + 40 * c : 90 + int(60 * std::sin(x * 0.05 + c) * std::cos(y * 0.03));
+          p[c] = uint8_t(std::clamp(base + f / 4 + int(noise >> 29) - 4, 0, 255));
+        }
+        if (bpp == 4) p[3] = 255;
+      }
+  }
+  return frames;
+}
+
+void Memcpy(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0)) * state.range(1) * state.range(2);
+  std::vector<uint8_t> a(bytes, 1), b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void Detector(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1)), bpp = int(state.range(2));
+  const auto frames = Scene(w, h, bpp);
+  platform::SteppedTicks ticks(1000, 40);
+  MoveDetector detector(ticks);
+  std::vector<uint8_t> map(size_t(w) * h);
+  detector.Process(frames[0].data(), map.data(), w, h, w * bpp);
+  int f = 0;
+  for (auto _ : state) {
+    detector.Process(frames[size_t(f)].data(), map.data(), w, h, w * bpp);
+    f = (f + 1) % kFrames;
+    benchmark::DoNotOptimize(map.data());
+  }
+}
+
+void CorrectAndDetect(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1)), bpp = int(state.range(2));
+  const auto frames = Scene(w, h, bpp);
+  platform::SteppedTicks ticks(1000, 40);
+  MoveDetector detector(ticks);
+  ColourCorrector corrector;
+  std::vector<uint8_t> map(size_t(w) * h), work(frames[0].size());
+  detector.Process(frames[0].data(), map.data(), w, h, w * bpp);
+  int f = 0;
+  for (auto _ : state) {
+    // As the mixing filter runs them: against the detector's reference,
+    // leaving out what moved in the previous frame.
+    corrector.Correct(w, h, w * bpp, frames[size_t(f)].data(), map.data(), detector.GetReferenceBackground(),
+                      work.data());
+    detector.Process(work.data(), map.data(), w, h, w * bpp);
+    f = (f + 1) % kFrames;
+    benchmark::DoNotOptimize(map.data());
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, {1280, 720}})
+    for (int bpp : {3, 4}) b->Args({w, h, bpp});
+  b->ArgNames({"w", "h", "bpp"});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Memcpy)->Apply(Sizes);
+BENCHMARK(Detector)->Apply(Sizes);
+BENCHMARK(CorrectAndDetect)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter([](const std::string& name) {
+    const auto slash = name.find('/');
+    return name.rfind("Memcpy", 0) == 0 || slash == std::string::npos ? std::string() : "Memcpy" + name.substr(slash);
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
