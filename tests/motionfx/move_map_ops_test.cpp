@@ -194,11 +194,16 @@ TEST(CloseGaps, MatchesTheLineRuleOnRandomBlocks) {
   for (int trial = 0; trial < 40; ++trial) {
     const int w = 20 + int(random() % 60), h = 20 + int(random() % 60);
     std::vector<uint8_t> map(size_t(w) * h, 0);
-    for (int b = 0; b < 6; ++b) {  // overlapping blocks leave gaps of every size
+    // Overlapping blocks, some with a hole: gaps of every size and shape.
+    for (int b = 0; b < 6; ++b) {
       const int x0 = int(random() % w), y0 = int(random() % h);
-      const int bw = 1 + int(random() % 30), bh = 1 + int(random() % 30);
+      const int bw = 1 + int(random() % 40), bh = 1 + int(random() % 40);
+      const int hole = b % 2 ? int(random() % 28) : 0;
       for (int y = y0; y < std::min(h, y0 + bh); ++y)
-        for (int x = x0; x < std::min(w, x0 + bw); ++x) map[size_t(y) * w + x] = 255;
+        for (int x = x0; x < std::min(w, x0 + bw); ++x) {
+          const bool inHole = x >= x0 + 7 && x < x0 + 7 + hole && y >= y0 + 7 && y < y0 + 7 + hole;
+          if (!inHole) map[size_t(y) * w + x] = 255;
+        }
     }
     const auto closed = GapsClosed(map, w, h);
     ASSERT_EQ(closed, GapsClosedByRule(map, w, h)) << "trial " << trial;
