@@ -119,30 +119,34 @@ void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, ui
     const uint8_t* row = map + y * w;
     if (y > 0) {
       const uint8_t* above = row - w;
-      for (size_t x = FindNonzero(above, 0, w); x < w; x = FindNonzero(above, x + 1, w)) {
-        if (row[x]) continue;
-        if (runLength[x] > min_run) gapStart[x] = y - 1;
-        runLength[x] = 0;
-      }
-    }
-    for (size_t x = FindNonzero(row, 0, w); x < w; x = FindNonzero(row, x + 1, w)) {
-      if (runLength[x] == 0 && gapStart[x] >= 0) {
-        const int g = y - gapStart[x];
-        if (g < max_gap) {
-          for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
-          if (gapStart[x] + 1 < y) {
-            columnTop = std::min(columnTop, gapStart[x] + 1);
-            columnBottom = std::max(columnBottom, y - 1);
-          }
-          runLength[x] = y - runStart[x];
-          gapStart[x] = -1;
-        } else {
-          runStart[x] = y;
+      ForEachNonzeroRun(above, w, [&](size_t begin, size_t end) {
+        for (size_t x = begin; x < end; ++x) {
+          if (row[x]) continue;
+          if (runLength[x] > min_run) gapStart[x] = y - 1;
+          runLength[x] = 0;
         }
-      }
-      if (runStart[x] < 0) runStart[x] = y;
-      ++runLength[x];
+      });
     }
+    ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
+      for (size_t x = begin; x < end; ++x) {
+        if (runLength[x] == 0 && gapStart[x] >= 0) {
+          const int g = y - gapStart[x];
+          if (g < max_gap) {
+            for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
+            if (gapStart[x] + 1 < y) {
+              columnTop = std::min(columnTop, gapStart[x] + 1);
+              columnBottom = std::max(columnBottom, y - 1);
+            }
+            runLength[x] = y - runStart[x];
+            gapStart[x] = -1;
+          } else {
+            runStart[x] = y;
+          }
+        }
+        if (runStart[x] < 0) runStart[x] = y;
+        ++runLength[x];
+      }
+    });
   }
 
   // Pixels marked by both passes are set; the marks are cleared for next time.

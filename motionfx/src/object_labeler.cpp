@@ -12,8 +12,9 @@ namespace {
 // Most of a label image is 0 and every renumbering keeps 0 at 0: visit only
 // the nonzero labels.
 void Renumber(uint8_t* labels, size_t pixels, const std::array<uint8_t, 256>& renumber) {
-  for (size_t i = motionfx::FindNonzero(labels, 0, pixels); i < pixels; i = motionfx::FindNonzero(labels, i + 1, pixels))
-    labels[i] = renumber[labels[i]];
+  motionfx::ForEachNonzeroRun(labels, pixels, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) labels[i] = renumber[labels[i]];
+  });
 }
 
 }  // namespace
@@ -48,10 +49,9 @@ void ObjectLabeler::Compact(size_t pixels) {
     renumber[size_t(label)] = renumber[Root(uint8_t(label))];
   for (int label = 0; label < 256; ++label) records_[size_t(label)].area = 0;
   uint8_t* p = labels_.data();
-  for (size_t i = motionfx::FindNonzero(p, 0, pixels); i < pixels; i = motionfx::FindNonzero(p, i + 1, pixels)) {
-    p[i] = renumber[p[i]];
-    ++records_[p[i]].area;
-  }
+  motionfx::ForEachNonzeroRun(p, pixels, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) ++records_[p[i] = renumber[p[i]]].area;
+  });
   count_ = roots;
   equivalence_.fill(0);
   recordsComplete_ = false;
@@ -125,8 +125,9 @@ void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
 void ObjectLabeler::CountAreas(size_t pixels) {
   for (int label = 0; label < 256; ++label) records_[size_t(label)].area = 0;
   const uint8_t* p = labels_.data();
-  for (size_t i = motionfx::FindNonzero(p, 0, pixels); i < pixels; i = motionfx::FindNonzero(p, i + 1, pixels))
-    ++records_[p[i]].area;
+  motionfx::ForEachNonzeroRun(p, pixels, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) ++records_[p[i]].area;
+  });
   areasKnown_ = true;
 }
 
@@ -162,18 +163,20 @@ void ObjectLabeler::ComputeRecords() {
   const size_t w = size_t(width_);
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = p + y * w;
-    for (size_t i = motionfx::FindNonzero(row, 0, w); i < w; i = motionfx::FindNonzero(row, i + 1, w)) {
-      const int x = int(i);
-      const uint8_t label = row[x];
-      ObjectRecord& r = records_[label];
-      ++r.area;
-      sums[label].x += x;
-      sums[label].y += y;
-      r.left = std::min(r.left, x);
-      r.right = std::max(r.right, x);
-      r.top = std::min(r.top, y);
-      r.bottom = std::max(r.bottom, y);
-    }
+    motionfx::ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const int x = int(i);
+        const uint8_t label = row[i];
+        ObjectRecord& r = records_[label];
+        ++r.area;
+        sums[label].x += x;
+        sums[label].y += y;
+        r.left = std::min(r.left, x);
+        r.right = std::max(r.right, x);
+        r.top = std::min(r.top, y);
+        r.bottom = std::max(r.bottom, y);
+      }
+    });
   }
   largest_ = 0;
   int largestArea = 0;

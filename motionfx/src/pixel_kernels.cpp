@@ -40,8 +40,10 @@ void BlendUnmovedRow(const uint8_t* __restrict src, uint8_t* __restrict dst, con
   if (bpp == 4) {
     for (int x = 0; x < width; ++x) dst[4 * size_t(x) + 3] = scratch[4 * size_t(x) + 3];
   }
-  for (size_t x = FindNonzero(map, 0, size_t(width)); x < size_t(width); x = FindNonzero(map, x + 1, size_t(width)))
-    std::memcpy(dst + x * bpp, scratch + x * bpp, 3);
+  const size_t channels = size_t(std::min(bpp, 3));
+  ForEachNonzeroRun(map, size_t(width), [&](size_t begin, size_t end) {
+    for (size_t x = begin; x < end; ++x) std::memcpy(dst + x * bpp, scratch + x * bpp, channels);
+  });
 }
 
 uint32_t CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters, int width) {
@@ -58,20 +60,6 @@ size_t CountNonzero(const uint8_t* bytes, size_t n) {
   size_t count = 0;
   for (size_t i = 0; i < n; ++i) count += bytes[i] != 0;
   return count;
-}
-
-size_t FindNonzero(const uint8_t* bytes, size_t from, size_t n) {
-  size_t i = from;
-  for (; i < n && (i & 7); ++i)
-    if (bytes[i]) return i;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    if (word) break;
-  }
-  for (; i < n; ++i)
-    if (bytes[i]) return i;
-  return n;
 }
 
 }  // namespace motionfx

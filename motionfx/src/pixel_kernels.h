@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace motionfx {
 
@@ -28,7 +29,43 @@ uint32_t CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
 // The number of nonzero bytes.
 size_t CountNonzero(const uint8_t* bytes, size_t n);
 
-// The index of the first nonzero byte at or after `from`, or n.
-size_t FindNonzero(const uint8_t* bytes, size_t from, size_t n);
+// The index of the first nonzero byte at or after `from`, or n. Eight bytes at
+// a time: move maps and label images are mostly zero.
+inline size_t FindNonzero(const uint8_t* bytes, size_t from, size_t n) {
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (word) return i + size_t(__builtin_ctzll(word) >> 3);  // little-endian: lowest byte first
+  }
+  for (; i < n; ++i)
+    if (bytes[i]) return i;
+  return n;
+}
+
+// The index of the first zero byte at or after `from`, or n.
+inline size_t FindZero(const uint8_t* bytes, size_t from, size_t n) {
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    // High bit of each byte that is zero (exact for the lowest such byte).
+    const uint64_t zero = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+    if (zero) return i + size_t(__builtin_ctzll(zero) >> 3);
+  }
+  for (; i < n; ++i)
+    if (!bytes[i]) return i;
+  return n;
+}
+
+// Calls f(begin, end) for every run of nonzero bytes in bytes[0, n).
+template <class F>
+inline void ForEachNonzeroRun(const uint8_t* bytes, size_t n, F&& f) {
+  for (size_t i = FindNonzero(bytes, 0, n); i < n; i = FindNonzero(bytes, i, n)) {
+    const size_t end = FindZero(bytes, i, n);
+    f(i, end);
+    i = end;
+  }
+}
 
 }  // namespace motionfx
