@@ -65,6 +65,19 @@ void Detector(benchmark::State& state) {
   }
 }
 
+void Corrector(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1)), bpp = int(state.range(2));
+  const auto frames = Scene(w, h, bpp);
+  ColourCorrector corrector;
+  std::vector<uint8_t> work(frames[0].size());
+  int f = 0;
+  for (auto _ : state) {
+    corrector.Correct(w, h, w * bpp, frames[size_t(f)].data(), nullptr, frames[0].data(), work.data());
+    f = (f + 1) % kFrames;
+    benchmark::DoNotOptimize(work.data());
+  }
+}
+
 void CorrectAndDetect(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1)), bpp = int(state.range(2));
   const auto frames = Scene(w, h, bpp);
@@ -94,6 +107,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Memcpy)->Apply(Sizes);
 BENCHMARK(Detector)->Apply(Sizes);
+BENCHMARK(Corrector)->Apply(Sizes);
 BENCHMARK(CorrectAndDetect)->Apply(Sizes);
 
 }  // namespace

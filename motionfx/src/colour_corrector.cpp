@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "peak_shift.h"
+#include "pixel_kernels.h"
 
 namespace {
 
 constexpr int kNoRange = 9;
+constexpr uint8_t kUnmeasured = 0xFF;
 // Luminances outside 4..251 are too close to clipping to tell a shift.
 constexpr int kDarkest = 4;
 constexpr int kBrightest = 251;
@@ -35,6 +37,12 @@ void ColourCorrector::BuildRangeTables(int n) {
   }
   for (int v = p; v < 256; ++v) rangeOfLuminance_[size_t(v)] = uint8_t(n);
   rangeCentre_[size_t(n + 1)] = 251;
+  for (int sum = 0; sum < 766; ++sum) {
+    const int lum = sum / 3;
+    int r = rangeOfLuminance_[size_t(lum)];
+    if (r == 0 || r > kMaxRanges) r = kNoRange;
+    slotOfSum_[size_t(sum)] = lum < kDarkest || lum > kBrightest ? kUnmeasured : uint8_t(r);
+  }
 }
 
 void ColourCorrector::SetRangeCount(int n) {
@@ -100,41 +108,60 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
     height_ = height;
     rowBytes_ = row_bytes;
     bpp_ = row_bytes / width;
+    rowScratch_.assign(3 * size_t(width) * size_t(bpp_), 0);
   }
   // Fewer than three bytes a pixel hold no colour to correct.
   if (bpp_ < 3) return 1;
 
-  counts_.fill(0);
-  for (auto& range : histograms_)
-    for (auto& channel : range) channel.fill(0);
-
   const uint8_t* ref = reference ? reference : (storedReference_.empty() ? nullptr : storedReference_.data());
-  if (ref) Collect(destination, ref, move_map);
+  if (ref) {
+    Collect(destination, ref, move_map);
+  } else {
+    counts_.fill(0);
+  }
   const int result = ComputeAndApply(destination);
   if (!reference && storedReference_.empty()) storedReference_.assign(destination, destination + bytes);
   return result;
 }
 
 void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
-  const int limit = params_.pixelDifference;
+  for (auto& copy : partCounts_) copy.fill(0);
+  for (auto& copy : partHistograms_)
+    for (auto& range : copy)
+      for (auto& channel : range) channel.fill(0);
+  const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
+  uint16_t* curSums = rowScratch_.data();
+  uint16_t* refSums = curSums + n;
+  uint16_t* bins = refSums + n;
   for (int y = 0; y < height_; ++y) {
     const size_t row = size_t(y) * rowBytes_;
-    const uint8_t* cur = dst + row;
-    const uint8_t* old = ref + row;
+    // Sums and difference bins of a whole row first, in vector passes; then
+    // one short scalar step a pixel for the table increments.
+    motionfx::TripleSums(dst + row, curSums, n);
+    motionfx::TripleSums(ref + row, refSums, n);
+    motionfx::DifferenceBins(dst + row, ref + row, bins, n, params_.pixelDifference, kBins);
     const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
-    for (int x = 0; x < width_; ++x, cur += bpp_, old += bpp_) {
+    for (int x = 0; x < width_; ++x) {
       if (moving && moving[x]) continue;
-      const int refLum = (old[0] + old[1] + old[2]) / 3;
-      const int curLum = (cur[0] + cur[1] + cur[2]) / 3;
-      if (refLum < kDarkest || refLum > kBrightest || curLum < kDarkest || curLum > kBrightest) continue;
-      int r = rangeOfLuminance_[size_t(curLum)];
-      if (r == 0 || r > kMaxRanges) r = kNoRange;
-      ++counts_[size_t(r)];
-      auto& hist = histograms_[size_t(r)];
-      for (int c = 0; c < 3; ++c) {
-        const int d = cur[c] - old[c];
-        if (d >= -limit && d <= limit) ++hist[size_t(c)][size_t(d + 256)];
-      }
+      const size_t i = size_t(x) * bpp;
+      const uint8_t slot = slotOfSum_[curSums[i]];
+      if (slot == kUnmeasured || slotOfSum_[refSums[i]] == kUnmeasured) continue;
+      const size_t copy = size_t(x) & (kCopies - 1);
+      ++partCounts_[copy][slot];
+      auto& hist = partHistograms_[copy][slot];
+      ++hist[0][bins[i]];
+      ++hist[1][bins[i + 1]];
+      ++hist[2][bins[i + 2]];
+    }
+  }
+  counts_.fill(0);
+  for (int r = 1; r < kRangeSlots; ++r) {
+    for (const auto& copy : partCounts_) counts_[size_t(r)] += copy[size_t(r)];
+    for (int c = 0; c < 3; ++c) {
+      auto& sum = histograms_[size_t(r)][size_t(c)];
+      sum.fill(0);
+      for (const auto& copy : partHistograms_)
+        for (int b = 0; b < kBins; ++b) sum[size_t(b)] += copy[size_t(r)][size_t(c)][size_t(b)];
     }
   }
 }
@@ -215,15 +242,23 @@ int ColourCorrector::ComputeAndApply(uint8_t* dst) {
   return 1;
 }
 
-void ColourCorrector::Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift) const {
+void ColourCorrector::Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift) {
+  // The shift by channel sum (luminance = (sum + 1) / 3) and a clamp by
+  // table keep the per-pixel step to loads and stores.
+  std::array<std::array<int16_t, 3>, 766> shiftOfSum;
+  for (size_t sum = 0; sum < shiftOfSum.size(); ++sum) shiftOfSum[sum] = shift[(sum + 1) / 3];
+  std::array<uint8_t, 766> clamp;  // index value + 255
+  for (int v = 0; v < 766; ++v) clamp[size_t(v)] = uint8_t(std::clamp(v - 255, 0, 255));
+  const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
+  uint16_t* sums = rowScratch_.data();
   for (int y = 0; y < height_; ++y) {
     uint8_t* px = dst + size_t(y) * rowBytes_;
-    for (int x = 0; x < width_; ++x, px += bpp_) {
-      const int lum = (px[0] + px[1] + px[2] + 1) / 3;
-      const auto& s = shift[size_t(lum)];
-      px[0] = uint8_t(std::clamp(px[0] - s[0], 0, 255));
-      px[1] = uint8_t(std::clamp(px[1] - s[1], 0, 255));
-      px[2] = uint8_t(std::clamp(px[2] - s[2], 0, 255));
+    motionfx::TripleSums(px, sums, n);
+    for (size_t i = 0; i < n; i += bpp) {
+      const auto& s = shiftOfSum[sums[i]];
+      px[i] = clamp[size_t(px[i] - s[0] + 255)];
+      px[i + 1] = clamp[size_t(px[i + 1] - s[1] + 255)];
+      px[i + 2] = clamp[size_t(px[i + 2] - s[2] + 255)];
     }
   }
 }

@@ -3,6 +3,8 @@
 // through a small table of neighbour sets.
 #include "median_filter.h"
 
+#include "pixel_kernels.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -30,7 +32,7 @@ inline uint8_t Median6(uint8_t v0, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v
 
 // Interior bytes of one row: `count` bytes starting at `cur`, neighbours `step`
 // bytes apart horizontally and `stride` bytes apart vertically.
-void InteriorRow(const uint8_t* __restrict cur, uint8_t* __restrict out, int count, int step,
+MOTIONFX_VECTOR_CLONES void InteriorRow(const uint8_t* __restrict cur, uint8_t* __restrict out, int count, int step,
                  int stride) {
   const uint8_t* up = cur - stride;
   const uint8_t* down = cur + stride;

@@ -100,7 +100,7 @@ bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t
       reference_.assign(bytes, 0);
       counters_.assign(pixels, 0);
       work_.assign(std::max(bytes, pixels), 0);
-      mapScratch_.assign(2 * pixels, 0);
+      mapScratch_.assign(2 * pixels + size_t(width), 0);
       rowScratch_.assign(size_t(row_bytes), 0);
       marks_.assign(pixels, 0);
       columnScratch_.assign(3 * size_t(width), 0);

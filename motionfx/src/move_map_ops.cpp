@@ -1,15 +1,15 @@
 #include "move_map_ops.h"
 
-#include "pixel_kernels.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "pixel_kernels.h"
 
 namespace motionfx {
 namespace {
 
 // out[x] = in[x - 1] | in[x] | in[x + 1], zero outside the row.
-void RowOr3(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
+MOTIONFX_VECTOR_CLONES void RowOr3(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
   if (width == 1) {
     out[0] = in[0];
     return;
@@ -19,6 +19,24 @@ void RowOr3(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
   out[width - 1] = in[width - 2] | in[width - 1];
 }
 
+// k[x] = m[x] where any of its 8 neighbours is set (up and down are the
+// 3-wide ORs of the rows above and below, or zero rows at the border).
+MOTIONFX_VECTOR_CLONES void KeepRow(const uint8_t* __restrict m, const uint8_t* __restrict up,
+                                    const uint8_t* __restrict down, uint8_t* __restrict k, int width) {
+  if (width == 1) {
+    k[0] = m[0] & (up[0] | down[0]);
+    return;
+  }
+  k[0] = m[0] & (m[1] | up[0] | down[0]);
+  for (int x = 1; x < width - 1; ++x) k[x] = m[x] & (m[x - 1] | m[x + 1] | up[x] | down[x]);
+  k[width - 1] = m[width - 1] & (m[width - 2] | up[width - 1] | down[width - 1]);
+}
+
+MOTIONFX_VECTOR_CLONES void OrRows(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                   const uint8_t* __restrict c, uint8_t* __restrict out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = a[x] | b[x] | c[x];
+}
+
 }  // namespace
 
 // A set pixel survives exactly when it has a set neighbour (call those K);
@@ -26,33 +44,20 @@ void RowOr3(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
 // so the result is the 3 x 3 dilation of K.
 void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch) {
   const size_t w = size_t(width);
-  uint8_t* rowOr = scratch;           // horizontal 3-wide OR of the map
-  uint8_t* kept = scratch + w * height;  // K
-  for (int y = 0; y < height; ++y) RowOr3(map + y * w, rowOr + y * w, width);
+  uint8_t* rowOr = scratch;                  // horizontal 3-wide OR of the map, then of K
+  uint8_t* kept = scratch + w * height;      // K
+  uint8_t* zero = scratch + 2 * w * height;  // a row of zeros beyond the border
+  std::memset(zero, 0, w);
+  auto row = [w](uint8_t* base, int y) { return base + size_t(y) * w; };
+  for (int y = 0; y < height; ++y) RowOr3(row(map, y), row(rowOr, y), width);
   for (int y = 0; y < height; ++y) {
-    const uint8_t* __restrict m = map + y * w;
-    const uint8_t* __restrict up = y > 0 ? rowOr + (y - 1) * w : nullptr;
-    const uint8_t* __restrict down = y + 1 < height ? rowOr + (y + 1) * w : nullptr;
-    uint8_t* __restrict k = kept + y * w;
-    for (size_t x = 0; x < w; ++x) {
-      uint8_t near = 0;
-      if (x > 0) near |= m[x - 1];
-      if (x + 1 < w) near |= m[x + 1];
-      k[x] = near;
-    }
-    if (up)
-      for (size_t x = 0; x < w; ++x) k[x] |= up[x];
-    if (down)
-      for (size_t x = 0; x < w; ++x) k[x] |= down[x];
-    for (size_t x = 0; x < w; ++x) k[x] &= m[x];
+    KeepRow(row(map, y), y > 0 ? row(rowOr, y - 1) : zero, y + 1 < height ? row(rowOr, y + 1) : zero,
+            row(kept, y), width);
   }
-  for (int y = 0; y < height; ++y) RowOr3(kept + y * w, rowOr + y * w, width);
+  for (int y = 0; y < height; ++y) RowOr3(row(kept, y), row(rowOr, y), width);
   for (int y = 0; y < height; ++y) {
-    uint8_t* __restrict m = map + y * w;
-    const uint8_t* __restrict mid = rowOr + y * w;
-    const uint8_t* __restrict up = y > 0 ? mid - w : mid;
-    const uint8_t* __restrict down = y + 1 < height ? mid + w : mid;
-    for (size_t x = 0; x < w; ++x) m[x] = up[x] | mid[x] | down[x];
+    OrRows(y > 0 ? row(rowOr, y - 1) : zero, row(rowOr, y), y + 1 < height ? row(rowOr, y + 1) : zero,
+           row(map, y), width);
   }
 }
 

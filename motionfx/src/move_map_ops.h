@@ -8,7 +8,7 @@
 namespace motionfx {
 
 // A set pixel with no set 8-neighbour is cleared; a set pixel with some but
-// not all neighbours set sets all of them. scratch: 2 x width x height bytes.
+// not all neighbours set sets all of them. scratch: (2 x height + 1) x width bytes.
 void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch);
 
 // Bridges gaps shorter than max_gap after runs longer than min_run, along rows

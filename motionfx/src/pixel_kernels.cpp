@@ -5,12 +5,12 @@
 
 namespace motionfx {
 
-void BlendRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n, int admix) {
+MOTIONFX_VECTOR_CLONES void BlendRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n, int admix) {
   const auto a = uint16_t(admix), b = uint16_t(100 - admix);
   for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(uint16_t(src[i] * a + dst[i] * b + 50) / 100);
 }
 
-void ThresholdRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict map, int width,
+MOTIONFX_VECTOR_CLONES void ThresholdRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict map, int width,
                   int bpp, uint8_t threshold, uint8_t* __restrict scratch) {
   const size_t n = size_t(width) * bpp;
   for (size_t i = 0; i < n; ++i) {
@@ -46,7 +46,7 @@ void BlendUnmovedRow(const uint8_t* __restrict src, uint8_t* __restrict dst, con
   });
 }
 
-uint32_t CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters, int width) {
+MOTIONFX_VECTOR_CLONES uint32_t CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters, int width) {
   uint32_t largest = 0;
   for (int x = 0; x < width; ++x) {
     const uint32_t c = map[x] ? counters[x] + 1 : 0;
@@ -56,7 +56,20 @@ uint32_t CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict coun
   return largest;
 }
 
-size_t CountNonzero(const uint8_t* bytes, size_t n) {
+MOTIONFX_VECTOR_CLONES void TripleSums(const uint8_t* __restrict bytes, uint16_t* __restrict sums, size_t n) {
+  for (size_t i = 0; i + 2 < n; ++i) sums[i] = uint16_t(bytes[i] + bytes[i + 1] + bytes[i + 2]);
+}
+
+MOTIONFX_VECTOR_CLONES void DifferenceBins(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t* __restrict bins, size_t n,
+                    int limit, uint16_t outside) {
+  const auto l = int16_t(limit);
+  for (size_t i = 0; i < n; ++i) {
+    const auto d = int16_t(a[i] - b[i]);
+    bins[i] = d >= -l && d <= l ? uint16_t(d + 256) : outside;
+  }
+}
+
+MOTIONFX_VECTOR_CLONES size_t CountNonzero(const uint8_t* bytes, size_t n) {
   size_t count = 0;
   for (size_t i = 0; i < n; ++i) count += bytes[i] != 0;
   return count;

@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Hot loops are built twice, for plain x86-64 and for AVX2, and the loader
+// picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MOTIONFX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MOTIONFX_VECTOR_CLONES
+#endif
+
 namespace motionfx {
 
 // dst = (src * admix + dst * (100 - admix) + 50) / 100 per byte, for admix 1..99.
@@ -25,6 +33,15 @@ void BlendUnmovedRow(const uint8_t* src, uint8_t* dst, const uint8_t* map, int w
 
 // counters[x] = map[x] ? counters[x] + 1 : 0; returns the largest new value.
 uint32_t CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
+
+// sums[i] = bytes[i] + bytes[i + 1] + bytes[i + 2] for i < n - 2: the channel
+// sum of the pixel starting at i, for every i at once (vectorised; callers
+// read the pixel starts).
+void TripleSums(const uint8_t* bytes, uint16_t* sums, size_t n);
+
+// bins[i] = a[i] - b[i] + 256 where that difference lies within +-limit, else
+// `outside`.
+void DifferenceBins(const uint8_t* a, const uint8_t* b, uint16_t* bins, size_t n, int limit, uint16_t outside);
 
 // The number of nonzero bytes.
 size_t CountNonzero(const uint8_t* bytes, size_t n);

@@ -41,7 +41,7 @@ std::vector<uint8_t> DespeckleByRule(const std::vector<uint8_t>& in, int w, int 
 }
 
 std::vector<uint8_t> Despeckled(std::vector<uint8_t> map, int w, int h) {
-  std::vector<uint8_t> scratch(2 * map.size());
+  std::vector<uint8_t> scratch(2 * map.size() + size_t(w));
   motionfx::DespeckleAndGrow(map.data(), w, h, scratch.data());
   return map;
 }

@@ -50,11 +50,17 @@ class ColourCorrector {
  private:
   static constexpr int kRangeSlots = 10;  // 1..8 ranges, 9 for "no range", 0 unused
   static constexpr int kBins = 512;
+  // Collection spreads its counts over a few copies of the tables, pixel by
+  // pixel, so that neighbouring pixels with the same difference do not wait on
+  // each other's increments; the copies are summed before use. Each histogram
+  // has one extra bin that takes the differences beyond the pixel difference.
+  static constexpr int kCopies = 4;
+  static constexpr int kCollectBins = kBins + 1;
 
   void BuildRangeTables(int n);
   void Collect(const uint8_t* dst, const uint8_t* reference, const uint8_t* move_map);
   int ComputeAndApply(uint8_t* dst);
-  void Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift) const;
+  void Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift);
   double ShiftAt(int v, int channel, int first, int last) const;
 
   mutable std::mutex lock_;
@@ -64,11 +70,17 @@ class ColourCorrector {
   int rowBytes_ = 0;
   int bpp_ = 0;
   std::vector<uint8_t> storedReference_;
+  std::vector<uint16_t> rowScratch_;  // channel sums and difference bins of one row
 
   std::array<uint32_t, kRangeSlots> counts_{};
   std::array<std::array<std::array<uint32_t, kBins>, 3>, kRangeSlots> histograms_{};
+  std::array<std::array<uint32_t, kRangeSlots>, kCopies> partCounts_{};
+  std::array<std::array<std::array<std::array<uint32_t, kCollectBins>, 3>, kRangeSlots>, kCopies> partHistograms_{};
   std::array<std::array<double, 3>, kRangeSlots> corrections_{};
   std::array<std::array<double, 3>, kRangeSlots> variations_{};
   std::array<uint8_t, 256> rangeOfLuminance_{};
+  // By the sum of a pixel's three channels: its collection slot when its
+  // luminance is measurable (4..251), else kUnmeasured.
+  std::array<uint8_t, 766> slotOfSum_{};
   std::array<uint8_t, kRangeSlots> rangeCentre_{};
 };
