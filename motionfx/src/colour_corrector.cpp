@@ -125,11 +125,14 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
 }
 
 void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
-  for (auto& copy : partCounts_) copy.fill(0);
-  for (auto& copy : partHistograms_)
-    for (auto& range : copy)
-      for (auto& channel : range) channel.fill(0);
+  partCounts_.fill(0);
+  partHistograms_.fill(0);
   const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
+  const int width = width_;
+  // Local pointers, so the stores below cannot alias the members the loop reads.
+  constexpr size_t kSlotBins = 3 * kCollectBins;
+  uint32_t* counts = partCounts_.data();
+  uint32_t* histograms = partHistograms_.data();
   uint16_t* curSums = rowScratch_.data();
   uint16_t* refSums = curSums + n;
   uint16_t* bins = refSums + n;
@@ -141,27 +144,30 @@ void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint
     motionfx::TripleSums(ref + row, refSums, n);
     motionfx::DifferenceBins(dst + row, ref + row, bins, n, params_.pixelDifference, kBins);
     const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
-    for (int x = 0; x < width_; ++x) {
+    for (int x = 0; x < width; ++x) {
       if (moving && moving[x]) continue;
       const size_t i = size_t(x) * bpp;
       const uint8_t slot = slotOfSum_[curSums[i]];
       if (slot == kUnmeasured || slotOfSum_[refSums[i]] == kUnmeasured) continue;
+      // Neighbouring pixels count into different copies.
       const size_t copy = size_t(x) & (kCopies - 1);
-      ++partCounts_[copy][slot];
-      auto& hist = partHistograms_[copy][slot];
-      ++hist[0][bins[i]];
-      ++hist[1][bins[i + 1]];
-      ++hist[2][bins[i + 2]];
+      ++counts[copy * kRangeSlots + slot];
+      uint32_t* hist = histograms + (copy * kRangeSlots + slot) * kSlotBins;
+      ++hist[bins[i]];
+      ++hist[kCollectBins + bins[i + 1]];
+      ++hist[2 * kCollectBins + bins[i + 2]];
     }
   }
   counts_.fill(0);
-  for (int r = 1; r < kRangeSlots; ++r) {
-    for (const auto& copy : partCounts_) counts_[size_t(r)] += copy[size_t(r)];
-    for (int c = 0; c < 3; ++c) {
-      auto& sum = histograms_[size_t(r)][size_t(c)];
+  for (size_t r = 1; r < kRangeSlots; ++r) {
+    for (size_t copy = 0; copy < kCopies; ++copy) counts_[r] += counts[copy * kRangeSlots + r];
+    for (size_t c = 0; c < 3; ++c) {
+      auto& sum = histograms_[r][c];
       sum.fill(0);
-      for (const auto& copy : partHistograms_)
-        for (int b = 0; b < kBins; ++b) sum[size_t(b)] += copy[size_t(r)][size_t(c)][size_t(b)];
+      for (size_t copy = 0; copy < kCopies; ++copy) {
+        const uint32_t* part = histograms + (copy * kRangeSlots + r) * kSlotBins + c * kCollectBins;
+        for (size_t b = 0; b < kBins; ++b) sum[b] += part[b];
+      }
     }
   }
 }

@@ -163,16 +163,19 @@ void ObjectLabeler::ComputeRecords() {
   const size_t w = size_t(width_);
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = p + y * w;
+    // A run of one label updates its record once.
     motionfx::ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) {
-        const int x = int(i);
+      for (size_t i = begin, j; i < end; i = j) {
         const uint8_t label = row[i];
+        for (j = i + 1; j < end && row[j] == label; ++j) {
+        }
+        const auto n = int64_t(j - i);
         ObjectRecord& r = records_[label];
-        ++r.area;
-        sums[label].x += x;
-        sums[label].y += y;
-        r.left = std::min(r.left, x);
-        r.right = std::max(r.right, x);
+        r.area += int32_t(n);
+        sums[label].x += (int64_t(i) + int64_t(j) - 1) * n / 2;
+        sums[label].y += y * n;
+        r.left = std::min(r.left, int(i));
+        r.right = std::max(r.right, int(j) - 1);
         r.top = std::min(r.top, y);
         r.bottom = std::max(r.bottom, y);
       }
@@ -203,5 +206,10 @@ void ObjectLabeler::KeepLargest() {
   std::array<uint8_t, 256> renumber{};
   renumber[largest_] = largest_;
   Renumber(labels_.data(), pixels_, renumber);
-  ComputeRecords();
+  // The largest object's pixels are untouched, so its record stands; every
+  // other record is now that of an empty label.
+  const ObjectRecord kept = records_[largest_];
+  for (int label = 1; label <= count_; ++label)
+    records_[size_t(label)] = ObjectRecord{0, 0, width_, -1, height_, -1, 0, 0, 0};
+  records_[largest_] = kept;
 }

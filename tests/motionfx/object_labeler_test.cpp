@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "test_maps.h"
 
 using testing_maps::Map;
@@ -64,6 +66,12 @@ TEST(ObjectLabeler, RemoveAndKeepLargest) {
   EXPECT_EQ(labeler.Labels()[2], 0) << "the smaller object is cleared";
   EXPECT_EQ(labeler.Labels()[5], 2);
   EXPECT_EQ(labeler.Record(2).left, 5);
+  // What KeepLargest leaves is what a full recount gives.
+  std::vector<ObjectRecord> kept;
+  for (int label = 0; label <= labeler.LabelCount(); ++label) kept.push_back(labeler.Record(label));
+  labeler.ComputeRecords();
+  for (int label = 0; label <= labeler.LabelCount(); ++label)
+    EXPECT_EQ(std::memcmp(&kept[size_t(label)], &labeler.Record(label), sizeof(ObjectRecord)), 0) << label;
 }
 
 TEST(ObjectLabeler, RunsOutOfLabelsAfterTwoHundredFiftyFour) {

@@ -74,8 +74,9 @@ class ColourCorrector {
 
   std::array<uint32_t, kRangeSlots> counts_{};
   std::array<std::array<std::array<uint32_t, kBins>, 3>, kRangeSlots> histograms_{};
-  std::array<std::array<uint32_t, kRangeSlots>, kCopies> partCounts_{};
-  std::array<std::array<std::array<std::array<uint32_t, kCollectBins>, 3>, kRangeSlots>, kCopies> partHistograms_{};
+  // Flat: [copy][slot] and [copy][slot][channel][bin].
+  std::array<uint32_t, kCopies * kRangeSlots> partCounts_{};
+  std::array<uint32_t, kCopies * kRangeSlots * 3 * kCollectBins> partHistograms_{};
   std::array<std::array<double, 3>, kRangeSlots> corrections_{};
   std::array<std::array<double, 3>, kRangeSlots> variations_{};
   std::array<uint8_t, 256> rangeOfLuminance_{};
