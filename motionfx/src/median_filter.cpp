@@ -30,6 +30,20 @@ inline uint8_t Median6(uint8_t v0, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v
   return uint8_t((v2 & v3) + ((v2 ^ v3) >> 1));
 }
 
+// The middle of five values: the median of e and the two middle candidates
+// of the pairs (a, b) and (c, d).
+inline uint8_t Median5(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) {
+  const uint8_t lo = std::max(std::min(a, b), std::min(c, d));
+  const uint8_t hi = std::min(std::max(a, b), std::max(c, d));
+  return std::max(std::min(lo, hi), std::min(std::max(lo, hi), e));
+}
+
+MOTIONFX_VECTOR_CLONES void Median5Row(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                       const uint8_t* __restrict c, const uint8_t* __restrict d,
+                                       const uint8_t* __restrict e, uint8_t* __restrict out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = Median5(a[i], b[i], c[i], d[i], e[i]);
+}
+
 // Interior bytes of one row: `count` bytes starting at `cur`, neighbours `step`
 // bytes apart horizontally and `stride` bytes apart vertically.
 MOTIONFX_VECTOR_CLONES void InteriorRow(const uint8_t* __restrict cur, uint8_t* __restrict out, int count, int step,
@@ -92,8 +106,8 @@ uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int
   return uint8_t((values[n / 2 - 1] + values[n / 2]) >> 1);
 }
 
-void Border(const uint8_t* src, uint8_t* dst, int width, int height, int stride, int step,
-            int channels, const NeighbourSet (&table)[3][3]) {
+void Border(const uint8_t* src, uint8_t* dst, int width, int height, int stride, int step, int channels,
+            const NeighbourSet (&table)[3][3]) {
   auto one = [&](int x, int y) {
     const Neighbour* set = table[Class(y, height)][Class(x, width)];
     for (int c = 0; c < channels; ++c) {
@@ -101,13 +115,49 @@ void Border(const uint8_t* src, uint8_t* dst, int width, int height, int stride,
       dst[at] = c < 3 ? BorderMedian(src + c, set, x, y, width, height, step, stride) : src[at];
     }
   };
-  for (int x = 0; x < width; ++x) {
-    one(x, 0);
-    if (height > 1) one(x, height - 1);
+  if (width < 3 || height < 3) {  // tiny pictures: every pixel is a border case
+    for (int x = 0; x < width; ++x) {
+      one(x, 0);
+      if (height > 1) one(x, height - 1);
+    }
+    for (int y = 1; y < height - 1; ++y) {
+      one(0, y);
+      if (width > 1) one(width - 1, y);
+    }
+    return;
   }
+  one(0, 0), one(width - 1, 0), one(0, height - 1), one(width - 1, height - 1);
+
+  // First and last rows between the corners: five neighbours each, the same
+  // for grey and colour, in bulk; fourth bytes are put back afterwards.
+  const int count = (width - 2) * step;
+  const uint8_t* top = src + step;
+  const uint8_t* bottom = src + size_t(height - 1) * stride + step;
+  Median5Row(top - step, top + step, top + stride - step, top + stride, top + stride + step, dst + step, count);
+  Median5Row(bottom - stride - step, bottom - stride, bottom - stride + step, bottom - step, bottom + step,
+             dst + (bottom - src), count);
+  if (channels == 4) {
+    for (int x = 1; x < width - 1; ++x) {
+      dst[x * step + 3] = src[x * step + 3];
+      dst[(bottom - src) + (x - 1) * step + 3] = bottom[(x - 1) * step + 3];
+    }
+  }
+
+  // First and last columns between the corners. The first column's set
+  // differs between grey (self) and colour (right).
+  const bool grey = channels == 1;
   for (int y = 1; y < height - 1; ++y) {
-    one(0, y);
-    if (width > 1) one(width - 1, y);
+    const uint8_t* first = src + size_t(y) * stride;
+    const uint8_t* last = first + size_t(width - 1) * step;
+    uint8_t* firstOut = dst + size_t(y) * stride;
+    uint8_t* lastOut = firstOut + size_t(width - 1) * step;
+    for (int c = 0; c < std::min(channels, 3); ++c) {
+      const uint8_t* p = first + c;
+      firstOut[c] = Median5(p[-stride], grey ? p[0] : p[step], p[stride], p[step - stride], p[step + stride]);
+      const uint8_t* q = last + c;
+      lastOut[c] = Median5(q[-step - stride], q[-stride], q[-step], q[stride - step], q[stride]);
+    }
+    if (channels == 4) firstOut[3] = first[3], lastOut[3] = last[3];
   }
 }
 

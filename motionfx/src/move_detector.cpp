@@ -87,6 +87,7 @@ bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t
       buffer->shrink_to_fit();
     }
     counters_ = {};
+    counterSpans_ = {};
     columnScratch_ = {};
     if (width >= 1 && height >= 1 && row_bytes >= width && row_bytes / width < 5) {
       width_ = width;
@@ -99,6 +100,7 @@ bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t
       running_.assign(bytes, 0);
       reference_.assign(bytes, 0);
       counters_.assign(pixels, 0);
+      counterSpans_.assign(size_t(height), Span{width, 0});
       work_.assign(std::max(bytes, pixels), 0);
       mapScratch_.assign(2 * pixels + size_t(width), 0);
       rowScratch_.assign(size_t(row_bytes), 0);
@@ -158,7 +160,8 @@ void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, i
   UpdateBackgrounds(work, bytes, p.newFrameAdmix);
   Threshold(work, move_map, grey, p.pixelDiffThreshold);
   motionfx::DespeckleAndGrow(move_map, width_, height_, mapScratch_.data());
-  motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, marks_.data(), columnScratch_.data());
+  motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, marks_.data(), columnScratch_.data(),
+                      rowScratch_.data());
   CheckSceneChange(move_map, p.lockBackground != 0);
   CountAndForget(move_map, grey, forgetFrames);
   UpdateReference(work, move_map, grey, p.newFrameAdmix);
@@ -171,6 +174,7 @@ void MoveDetector::UpdateBackgrounds(const uint8_t* work, size_t bytes, int admi
     std::memcpy(reference_.data(), work, bytes);
     crowdCount_ = 0;
     std::fill(counters_.begin(), counters_.end(), 0);
+    std::fill(counterSpans_.begin(), counterSpans_.end(), Span{width_, 0});
   } else {
     BlendBytes(work, running_.data(), bytes, admix);
   }
@@ -199,19 +203,30 @@ void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
   if (crowdCount_ > limit) relearn_ = true;
 }
 
+// A counter can only be nonzero where the map was set in the previous frame,
+// so each row keeps the span of its possibly nonzero counters and only that
+// span and the span of its set map pixels are visited.
 void MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames) {
+  const size_t w = size_t(width_);
   uint32_t largest = 0;
   for (int y = 0; y < height_; ++y) {
-    const size_t row = size_t(y) * width_;
-    largest = std::max(largest, motionfx::CountMotionRow(map + row, counters_.data() + row, width_));
+    const uint8_t* m = map + y * w;
+    Span& span = counterSpans_[size_t(y)];
+    const Span set{int(motionfx::FindNonzero(m, 0, w)), int(motionfx::FindEndOfNonzero(m, w))};
+    const Span visit = set.begin < set.end ? Span{std::min(span.begin, set.begin), std::max(span.end, set.end)} : span;
+    if (visit.begin < visit.end)
+      largest = std::max(largest, motionfx::CountMotionRow(m + visit.begin, counters_.data() + y * w + visit.begin,
+                                                           visit.end - visit.begin));
+    span = set.begin < set.end ? set : Span{int(w), 0};
   }
   if (forget_frames == 0 || largest <= forget_frames) return;
   // Some pixel has moved for too long: it becomes background.
   const int step = grey ? 1 : bpp_;
-  const size_t stride = grey ? size_t(width_) : size_t(rowBytes_);
+  const size_t stride = grey ? w : size_t(rowBytes_);
   for (int y = 0; y < height_; ++y) {
-    uint32_t* counter = counters_.data() + size_t(y) * width_;
-    for (int x = 0; x < width_; ++x) {
+    uint32_t* counter = counters_.data() + y * w;
+    const Span span = counterSpans_[size_t(y)];
+    for (int x = span.begin; x < span.end; ++x) {
       if (counter[x] <= forget_frames) continue;
       const size_t at = y * stride + size_t(x) * step;
       std::memcpy(&reference_[at], &running_[at], size_t(step));

@@ -70,11 +70,25 @@ struct GapState {
   int gapStart = -1;
 };
 
+// Columns set in this row and in the row above continue their run.
+MOTIONFX_VECTOR_CLONES void ContinueRuns(const uint8_t* __restrict row, const uint8_t* __restrict above,
+                                         int* __restrict run_length, int n) {
+  for (int x = 0; x < n; ++x) run_length[x] += (row[x] & above[x]) ? 1 : 0;
+}
+
+MOTIONFX_VECTOR_CLONES void XorRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                   uint8_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) out[x] = a[x] ^ b[x];
+}
+
 }  // namespace
 
-// Only set pixels, and the first clear pixel after a run, change any state;
-// both passes jump over the clear stretches between them.
-void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks, int* column_state) {
+// The rules are those of a pixel-by-pixel walk along every row and every
+// column; only the first pixel of a run and the first clear pixel after it
+// change anything but the run length, so both passes jump from one such
+// pixel to the next.
+void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks, int* column_state,
+               uint8_t* row_scratch) {
   const size_t w = size_t(width);
   int markTop = height, markBottom = -1;  // rows holding any mark
 
@@ -83,36 +97,34 @@ void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, ui
     const uint8_t* row = map + y * w;
     uint8_t* mark = marks + y * w;
     GapState s;
-    for (size_t x = FindNonzero(row, 0, w); x < w; ++x) {
-      const int xi = int(x);
-      if (row[x]) {
-        if (s.runLength == 0 && s.gapStart >= 0) {
-          const int g = xi - s.gapStart;
-          if (g < max_gap) {
-            std::fill(mark + s.gapStart + 1, mark + x + 1, uint8_t(1));
-            markTop = std::min(markTop, y);
-            markBottom = y;
-            s.runLength = xi - s.runStart;
-            s.gapStart = -1;
-          } else {
-            s.runStart = xi;
-          }
+    ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
+      const int x = int(begin);
+      if (s.runLength == 0 && s.gapStart >= 0) {
+        const int g = x - s.gapStart;
+        if (g < max_gap) {
+          std::fill(mark + s.gapStart + 1, mark + x + 1, uint8_t(1));
+          markTop = std::min(markTop, y);
+          markBottom = y;
+          s.runLength = x - s.runStart;
+          s.gapStart = -1;
+        } else {
+          s.runStart = x;
         }
-        if (s.runStart < 0) s.runStart = xi;
-        ++s.runLength;
-      } else {
-        if (s.runLength > min_run) s.gapStart = xi - 1;
-        s.runLength = 0;
-        x = FindNonzero(row, x + 1, w) - 1;
       }
-    }
+      if (s.runStart < 0) s.runStart = x;
+      s.runLength += int(end - begin);
+      if (end < w) {  // the clear pixel that ends the run
+        if (s.runLength > min_run) s.gapStart = int(end) - 1;
+        s.runLength = 0;
+      }
+    });
   }
   if (markBottom < 0) return;  // no row bridged: no pixel can be bridged both ways
 
   // Column pass, rows in storage order with one state per column. A column's
-  // run length is nonzero exactly when the row above was set there, so only
-  // the set pixels of this row and of the row above need a look. A bridged
-  // gap adds 1 to rows gap start + 1 .. y - 1.
+  // run length is nonzero exactly when the row above was set there: columns
+  // set in both rows only count on, and the rest of the work lies where the
+  // two rows differ. A bridged gap adds 1 to rows gap start + 1 .. y - 1.
   int* runLength = column_state;
   int* runStart = column_state + w;
   int* gapStart = column_state + 2 * w;
@@ -120,36 +132,45 @@ void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, ui
   std::fill(runStart, runStart + w, -1);
   std::fill(gapStart, gapStart + w, -1);
   int columnTop = height, columnBottom = -1;  // rows holding column marks
-  for (int y = 0; y < height; ++y) {
+  auto start = [&](size_t x, int y) {
+    if (gapStart[x] >= 0) {
+      const int g = y - gapStart[x];
+      if (g < max_gap) {
+        for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
+        if (gapStart[x] + 1 < y) {
+          columnTop = std::min(columnTop, gapStart[x] + 1);
+          columnBottom = std::max(columnBottom, y - 1);
+        }
+        runLength[x] = y - runStart[x];
+        gapStart[x] = -1;
+      } else {
+        runStart[x] = y;
+      }
+    }
+    if (runStart[x] < 0) runStart[x] = y;
+    ++runLength[x];
+  };
+  ForEachNonzeroRun(map, w, [&](size_t begin, size_t end) {
+    for (size_t x = begin; x < end; ++x) start(x, 0);
+  });
+  for (int y = 1; y < height; ++y) {
     const uint8_t* row = map + y * w;
-    if (y > 0) {
-      const uint8_t* above = row - w;
-      ForEachNonzeroRun(above, w, [&](size_t begin, size_t end) {
-        for (size_t x = begin; x < end; ++x) {
-          if (row[x]) continue;
+    const uint8_t* above = row - w;
+    const size_t rowBegin = FindNonzero(row, 0, w), rowEnd = FindEndOfNonzero(row, w);
+    const size_t aboveBegin = FindNonzero(above, 0, w), aboveEnd = FindEndOfNonzero(above, w);
+    if (rowBegin < rowEnd)
+      ContinueRuns(row + rowBegin, above + rowBegin, runLength + rowBegin, int(rowEnd - rowBegin));
+    const size_t begin = std::min(rowBegin, aboveBegin), end = std::max(rowEnd, aboveEnd);
+    if (begin >= end) continue;
+    XorRow(row + begin, above + begin, row_scratch, int(end - begin));
+    ForEachNonzeroRun(row_scratch, end - begin, [&](size_t b, size_t e) {
+      for (size_t x = begin + b; x < begin + e; ++x) {
+        if (row[x]) {
+          start(x, y);  // its run length is 0: the row above is clear here
+        } else {
           if (runLength[x] > min_run) gapStart[x] = y - 1;
           runLength[x] = 0;
         }
-      });
-    }
-    ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
-      for (size_t x = begin; x < end; ++x) {
-        if (runLength[x] == 0 && gapStart[x] >= 0) {
-          const int g = y - gapStart[x];
-          if (g < max_gap) {
-            for (int i = gapStart[x] + 1; i < y; ++i) ++marks[i * w + x];
-            if (gapStart[x] + 1 < y) {
-              columnTop = std::min(columnTop, gapStart[x] + 1);
-              columnBottom = std::max(columnBottom, y - 1);
-            }
-            runLength[x] = y - runStart[x];
-            gapStart[x] = -1;
-          } else {
-            runStart[x] = y;
-          }
-        }
-        if (runStart[x] < 0) runStart[x] = y;
-        ++runLength[x];
       }
     });
   }
@@ -164,34 +185,42 @@ void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, ui
   std::memset(marks + clearTop * w, 0, size_t(clearBottom - clearTop + 1) * w);
 }
 
+namespace {
+
+// Column spans: the first and last row in which each column holds the label.
+MOTIONFX_VECTOR_CLONES void SpanRow(const uint8_t* __restrict row, uint8_t label, int y, int* __restrict first,
+                                    int* __restrict last, int n) {
+  for (int x = 0; x < n; ++x) {
+    const bool hit = row[x] == label;
+    first[x] = hit && first[x] < 0 ? y : first[x];
+    last[x] = hit ? y : last[x];
+  }
+}
+
+// Sets the pixels of row y that lie inside their column's span.
+MOTIONFX_VECTOR_CLONES void FillRow(uint8_t* __restrict map, const int* __restrict first,
+                                    const int* __restrict last, int y, int n) {
+  for (int x = 0; x < n; ++x) map[x] = first[x] < last[x] && first[x] <= y && y <= last[x] ? 255 : map[x];
+}
+
+}  // namespace
+
 void FillObject(uint8_t* map, const uint8_t* labels, uint8_t label, int width, Box box, int* column_span) {
   if (label == 0 || box.left > box.right || box.top > box.bottom) return;
   const size_t w = size_t(width);
-  int* first = column_span;
-  int* last = column_span + w;
-  std::fill(first + box.left, first + box.right + 1, -1);
-  std::fill(last + box.left, last + box.right + 1, -1);
+  const int n = box.right - box.left + 1;
+  int* first = column_span + box.left;
+  int* last = column_span + w + box.left;
+  std::fill(first, first + n, -1);
+  std::fill(last, last + n, -1);
+  for (int y = box.top; y <= box.bottom; ++y) SpanRow(labels + y * w + box.left, label, y, first, last, n);
   for (int y = box.top; y <= box.bottom; ++y) {
-    const uint8_t* row = labels + y * w;
-    for (int x = box.left; x <= box.right; ++x) {
-      if (row[x] != label) continue;
-      if (first[x] < 0) first[x] = y;
-      last[x] = y;
-    }
-  }
-  for (int y = box.top; y <= box.bottom; ++y) {
-    const uint8_t* row = labels + y * w;
-    int left = -1, right = -1;
-    for (int x = box.left; x <= box.right; ++x) {
-      if (row[x] != label) continue;
-      if (left < 0) left = x;
-      right = x;
-    }
+    const uint8_t* row = labels + y * w + box.left;
+    int left = 0, right = n - 1;
+    while (left < n && row[left] != label) ++left;
+    while (right > left && row[right] != label) --right;
     if (left >= right) continue;  // also when the row has none
-    uint8_t* m = map + y * w;
-    for (int x = left; x <= right; ++x) {
-      if (first[x] < last[x] && first[x] <= y && y <= last[x]) m[x] = 255;
-    }
+    FillRow(map + y * w + box.left + left, first + left, last + left, y, right - left + 1);
   }
 }
 

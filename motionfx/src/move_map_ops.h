@@ -13,9 +13,10 @@ void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch);
 
 // Bridges gaps shorter than max_gap after runs longer than min_run, along rows
 // and along columns; pixels bridged both ways become 255. marks: width x height
-// bytes, all 0 on entry and left so; column_state: 3 x width ints.
-void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks,
-               int* column_state);
+// bytes, all 0 on entry and left so; column_state: 3 x width ints;
+// row_scratch: width bytes.
+void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, uint8_t* marks, int* column_state,
+               uint8_t* row_scratch);
 
 // The box an object's pixels lie in, inclusive.
 struct Box {

@@ -75,6 +75,19 @@ inline size_t FindZero(const uint8_t* bytes, size_t from, size_t n) {
   return n;
 }
 
+// One past the last nonzero byte in bytes[0, n), or 0 when there is none.
+inline size_t FindEndOfNonzero(const uint8_t* bytes, size_t n) {
+  size_t i = n;
+  for (; i >= 8; i -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i - 8, 8);
+    if (word) return i - size_t(__builtin_clzll(word) >> 3);  // highest byte last
+  }
+  for (; i > 0; --i)
+    if (bytes[i - 1]) return i;
+  return 0;
+}
+
 // Calls f(begin, end) for every run of nonzero bytes in bytes[0, n).
 template <class F>
 inline void ForEachNonzeroRun(const uint8_t* bytes, size_t n, F&& f) {

@@ -110,3 +110,49 @@ TEST(GreyMedian, DegenerateSizesUseWhatLiesInside) {
   motionfx::GreyMedian(&one, &single, 1, 1);
   EXPECT_EQ(single, 99);
 }
+
+namespace {
+
+// The border rule written out per position, as (dx, dy) lists, to hold the
+// bulk border paths to on random pictures.
+uint8_t BorderByRule(const std::vector<uint8_t>& src, int w, int h, int step, int c, int x, int y, bool grey) {
+  using Offsets = std::vector<std::pair<int, int>>;
+  const bool firstRow = y == 0, lastRow = y == h - 1, firstCol = x == 0, lastCol = x == w - 1;
+  Offsets o;
+  if (firstRow && firstCol) o = grey ? Offsets{{0, 0}, {0, 1}, {1, 1}} : Offsets{{1, 0}, {0, 1}, {1, 1}};
+  else if (firstRow && lastCol) o = {{0, 0}, {0, 1}, {-1, 1}};
+  else if (firstRow) o = {{-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  else if (lastRow && firstCol) o = grey ? Offsets{{0, 0}, {0, -1}, {1, -1}} : Offsets{{1, 0}, {0, -1}, {1, -1}};
+  else if (lastRow && lastCol) o = {{-1, 0}, {-1, -1}, {0, -1}};
+  else if (lastRow) o = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}};
+  else if (firstCol) o = grey ? Offsets{{0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 1}} : Offsets{{0, -1}, {1, 0}, {0, 1}, {1, -1}, {1, 1}};
+  else o = {{-1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+  std::vector<uint8_t> v;
+  for (auto [dx, dy] : o) v.push_back(src[(size_t(y + dy) * w + x + dx) * step + c]);
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+TEST(Median, BorderMatchesTheRuleOnRandomPictures) {
+  std::mt19937 random(5);
+  for (auto [w, h] : {std::pair{3, 3}, {7, 4}, {19, 11}}) {
+    for (int step : {1, 3, 4}) {
+      std::vector<uint8_t> src(size_t(w) * h * step), dst(src.size());
+      for (auto& v : src) v = uint8_t(random());
+      if (step == 1)
+        motionfx::GreyMedian(src.data(), dst.data(), w, h);
+      else
+        motionfx::ColourMedian(src.data(), dst.data(), w, h, w * step, step);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (x > 0 && x < w - 1 && y > 0 && y < h - 1) continue;
+          for (int c = 0; c < std::min(step, 3); ++c)
+            ASSERT_EQ(dst[(size_t(y) * w + x) * step + c], BorderByRule(src, w, h, step, c, x, y, step == 1))
+                << w << "x" << h << " step " << step << " at " << x << "," << y << " channel " << c;
+          if (step == 4) ASSERT_EQ(dst[(size_t(y) * w + x) * 4 + 3], src[(size_t(y) * w + x) * 4 + 3]);
+        }
+    }
+  }
+}

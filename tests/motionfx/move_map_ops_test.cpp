@@ -49,7 +49,8 @@ std::vector<uint8_t> Despeckled(std::vector<uint8_t> map, int w, int h) {
 std::vector<uint8_t> GapsClosed(std::vector<uint8_t> map, int w, int h) {
   std::vector<uint8_t> marks(map.size());
   std::vector<int> state(3 * size_t(w));
-  motionfx::CloseGaps(map.data(), w, h, 24, 6, marks.data(), state.data());
+  std::vector<uint8_t> row(static_cast<size_t>(w));
+  motionfx::CloseGaps(map.data(), w, h, 24, 6, marks.data(), state.data(), row.data());
   EXPECT_EQ(marks, std::vector<uint8_t>(map.size(), 0)) << "marks are left clear";
   return map;
 }

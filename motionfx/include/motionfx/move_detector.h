@@ -77,6 +77,10 @@ class MoveDetector {
   std::vector<uint8_t> running_;
   std::vector<uint8_t> reference_;
   std::vector<uint32_t> counters_;
+  struct Span {
+    int begin, end;  // empty when begin >= end
+  };
+  std::vector<Span> counterSpans_;  // per row: where counters may be nonzero
   // Scratch reused from frame to frame: the filtered colour frame, map copies,
   // a row of bytes, per-column state.
   std::vector<uint8_t> work_;
