@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kNoRange = 9;
 constexpr uint8_t kUnmeasured = 0xFF;
-// Luminances outside 4..251 are too close to clipping to tell a shift.
-constexpr int kDarkest = 4;
-constexpr int kBrightest = 251;
 
 }  // namespace
 
@@ -41,7 +38,7 @@ void ColourCorrector::BuildRangeTables(int n) {
     const int lum = sum / 3;
     int r = rangeOfLuminance_[size_t(lum)];
     if (r == 0 || r > kMaxRanges) r = kNoRange;
-    slotOfSum_[size_t(sum)] = lum < kDarkest || lum > kBrightest ? kUnmeasured : uint8_t(r);
+    slotOfSum_[size_t(sum)] = lum < 4 || lum > 251 ? kUnmeasured : uint8_t(r);
   }
 }
 
@@ -125,42 +122,44 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
 }
 
 void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
-  partCounts_.fill(0);
   partHistograms_.fill(0);
   const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
   const int width = width_;
   // Local pointers, so the stores below cannot alias the members the loop reads.
   constexpr size_t kSlotBins = 3 * kCollectBins;
-  uint32_t* counts = partCounts_.data();
   uint32_t* histograms = partHistograms_.data();
-  uint16_t* curSums = rowScratch_.data();
-  uint16_t* refSums = curSums + n;
-  uint16_t* bins = refSums + n;
+  uint16_t* bins = rowScratch_.data();
+  const uint8_t* slotOfSum = slotOfSum_.data();
   for (int y = 0; y < height_; ++y) {
     const size_t row = size_t(y) * rowBytes_;
-    // Sums and difference bins of a whole row first, in vector passes; then
-    // one short scalar step a pixel for the table increments.
-    motionfx::TripleSums(dst + row, curSums, n);
-    motionfx::TripleSums(ref + row, refSums, n);
+    // Difference bins of a whole row first, in one vector pass; then a short
+    // scalar step a pixel for its range and the table increments.
     motionfx::DifferenceBins(dst + row, ref + row, bins, n, params_.pixelDifference, kBins);
+    const uint8_t* cur = dst + row;
+    const uint8_t* old = ref + row;
     const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
     for (int x = 0; x < width; ++x) {
-      if (moving && moving[x]) continue;
       const size_t i = size_t(x) * bpp;
-      const uint8_t slot = slotOfSum_[curSums[i]];
-      if (slot == kUnmeasured || slotOfSum_[refSums[i]] == kUnmeasured) continue;
+      const uint8_t slot = slotOfSum[cur[i] + cur[i + 1] + cur[i + 2]];
+      // Luminance 4..251 (too near clipping otherwise) is a channel sum of 12..755.
+      const unsigned refSum = old[i] + old[i + 1] + old[i + 2];
+      if (slot == kUnmeasured || refSum - 12 > 743 || (moving && moving[x])) continue;
       // Neighbouring pixels count into different copies.
       const size_t copy = size_t(x) & (kCopies - 1);
-      ++counts[copy * kRangeSlots + slot];
       uint32_t* hist = histograms + (copy * kRangeSlots + slot) * kSlotBins;
       ++hist[bins[i]];
       ++hist[kCollectBins + bins[i + 1]];
       ++hist[2 * kCollectBins + bins[i + 2]];
     }
   }
+  // Every measured pixel lands in one bin of each channel (the extra bin
+  // included), so a range's pixel count is the total of its first channel.
   counts_.fill(0);
   for (size_t r = 1; r < kRangeSlots; ++r) {
-    for (size_t copy = 0; copy < kCopies; ++copy) counts_[r] += counts[copy * kRangeSlots + r];
+    for (size_t copy = 0; copy < kCopies; ++copy) {
+      const uint32_t* part = histograms + (copy * kRangeSlots + r) * kSlotBins;
+      for (size_t b = 0; b < kCollectBins; ++b) counts_[r] += part[b];
+    }
     for (size_t c = 0; c < 3; ++c) {
       auto& sum = histograms_[r][c];
       sum.fill(0);

@@ -141,17 +141,20 @@ TEST(Median, BorderMatchesTheRuleOnRandomPictures) {
     for (int step : {1, 3, 4}) {
       std::vector<uint8_t> src(size_t(w) * h * step), dst(src.size());
       for (auto& v : src) v = uint8_t(random());
-      if (step == 1)
+      if (step == 1) {
         motionfx::GreyMedian(src.data(), dst.data(), w, h);
-      else
+      } else {
         motionfx::ColourMedian(src.data(), dst.data(), w, h, w * step, step);
+      }
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           if (x > 0 && x < w - 1 && y > 0 && y < h - 1) continue;
           for (int c = 0; c < std::min(step, 3); ++c)
             ASSERT_EQ(dst[(size_t(y) * w + x) * step + c], BorderByRule(src, w, h, step, c, x, y, step == 1))
                 << w << "x" << h << " step " << step << " at " << x << "," << y << " channel " << c;
-          if (step == 4) ASSERT_EQ(dst[(size_t(y) * w + x) * 4 + 3], src[(size_t(y) * w + x) * 4 + 3]);
+          if (step == 4) {
+            ASSERT_EQ(dst[(size_t(y) * w + x) * 4 + 3], src[(size_t(y) * w + x) * 4 + 3]);
+          }
         }
     }
   }

@@ -74,14 +74,13 @@ class ColourCorrector {
 
   std::array<uint32_t, kRangeSlots> counts_{};
   std::array<std::array<std::array<uint32_t, kBins>, 3>, kRangeSlots> histograms_{};
-  // Flat: [copy][slot] and [copy][slot][channel][bin].
-  std::array<uint32_t, kCopies * kRangeSlots> partCounts_{};
+  // Flat: [copy][slot][channel][bin].
   std::array<uint32_t, kCopies * kRangeSlots * 3 * kCollectBins> partHistograms_{};
   std::array<std::array<double, 3>, kRangeSlots> corrections_{};
   std::array<std::array<double, 3>, kRangeSlots> variations_{};
   std::array<uint8_t, 256> rangeOfLuminance_{};
-  // By the sum of a pixel's three channels: its collection slot when its
-  // luminance is measurable (4..251), else kUnmeasured.
+  // By the sum of a pixel's three channels: its collection slot, or 0xFF when
+  // its luminance is too near clipping (outside 4..251) to be measured.
   std::array<uint8_t, 766> slotOfSum_{};
   std::array<uint8_t, kRangeSlots> rangeCentre_{};
 };
