@@ -11,12 +11,7 @@
 #include "peak_shift.h"
 #include "pixel_kernels.h"
 
-namespace {
-
-constexpr int kNoRange = 9;
-constexpr uint8_t kUnmeasured = 0xFF;
-
-}  // namespace
+static_assert(motionfx::kRangeBounds == ColourCorrector::kMaxRanges - 1);
 
 ColourCorrector::ColourCorrector() { BuildRangeTables(params_.numberOfRanges); }
 
@@ -34,12 +29,11 @@ void ColourCorrector::BuildRangeTables(int n) {
   }
   for (int v = p; v < 256; ++v) rangeOfLuminance_[size_t(v)] = uint8_t(n);
   rangeCentre_[size_t(n + 1)] = 251;
-  for (int sum = 0; sum < 766; ++sum) {
-    const int lum = sum / 3;
-    int r = rangeOfLuminance_[size_t(lum)];
-    if (r == 0 || r > kMaxRanges) r = kNoRange;
-    slotOfSum_[size_t(sum)] = lum < 4 || lum > 251 ? kUnmeasured : uint8_t(r);
-  }
+  // Collection finds a pixel's range from the range bounds as channel sums
+  // (luminance >= u exactly when the sum >= 3u). Every measurable luminance
+  // (4..251) lies in a range, so the "no range" slot stays empty.
+  rangeBounds_.fill(0xFFFF);
+  for (int k = 1; k < n; ++k) rangeBounds_[size_t(k - 1)] = uint16_t(3 * (k * 248 / n + 4));
 }
 
 void ColourCorrector::SetRangeCount(int n) {
@@ -105,7 +99,9 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
     height_ = height;
     rowBytes_ = row_bytes;
     bpp_ = row_bytes / width;
-    rowScratch_.assign(3 * size_t(width) * size_t(bpp_), 0);
+    // Collection: three rows of histogram indices, then a row of zero bytes.
+    // Application: a row of channel sums, then a row of shifts (a byte each, and one more).
+    rowScratch_.assign(5 * size_t(width) + 1, 0);
   }
   // Fewer than three bytes a pixel hold no colour to correct.
   if (bpp_ < 3) return 1;
@@ -122,52 +118,29 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
 }
 
 void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
-  partHistograms_.fill(0);
-  const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
+  histograms_.fill(0);
   const int width = width_;
-  // Local pointers, so the stores below cannot alias the members the loop reads.
-  constexpr size_t kSlotBins = 3 * kCollectBins;
-  uint32_t* histograms = partHistograms_.data();
-  uint16_t* bins = rowScratch_.data();
-  const uint8_t* slotOfSum = slotOfSum_.data();
+  uint16_t* index[3] = {rowScratch_.data(), rowScratch_.data() + width, rowScratch_.data() + 2 * width};
+  const auto* still = reinterpret_cast<const uint8_t*>(rowScratch_.data() + 3 * width);  // no pixel moving
+  uint32_t* histograms = histograms_.data();  // a local pointer: the increments cannot alias members
   for (int y = 0; y < height_; ++y) {
     const size_t row = size_t(y) * rowBytes_;
-    // Difference bins of a whole row first, in one vector pass; then a short
-    // scalar step a pixel for its range and the table increments.
-    motionfx::DifferenceBins(dst + row, ref + row, bins, n, params_.pixelDifference, kBins);
-    const uint8_t* cur = dst + row;
-    const uint8_t* old = ref + row;
-    const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
+    // Where every pixel of the row counts comes out of one vector pass; the
+    // increments themselves are the only scalar step.
+    motionfx::HistogramIndices(dst + row, ref + row, move_map ? move_map + size_t(y) * width_ : still, bpp_,
+                               rangeBounds_.data(), params_.pixelDifference, kCollectBins, index, width);
     for (int x = 0; x < width; ++x) {
-      const size_t i = size_t(x) * bpp;
-      const uint8_t slot = slotOfSum[cur[i] + cur[i + 1] + cur[i + 2]];
-      // Luminance 4..251 (too near clipping otherwise) is a channel sum of 12..755.
-      const unsigned refSum = old[i] + old[i + 1] + old[i + 2];
-      if (slot == kUnmeasured || refSum - 12 > 743 || (moving && moving[x])) continue;
-      // Neighbouring pixels count into different copies.
-      const size_t copy = size_t(x) & (kCopies - 1);
-      uint32_t* hist = histograms + (copy * kRangeSlots + slot) * kSlotBins;
-      ++hist[bins[i]];
-      ++hist[kCollectBins + bins[i + 1]];
-      ++hist[2 * kCollectBins + bins[i + 2]];
+      ++histograms[index[0][x]];
+      ++histograms[index[1][x]];
+      ++histograms[index[2][x]];
     }
   }
   // Every measured pixel lands in one bin of each channel (the extra bin
   // included), so a range's pixel count is the total of its first channel.
   counts_.fill(0);
   for (size_t r = 1; r < kRangeSlots; ++r) {
-    for (size_t copy = 0; copy < kCopies; ++copy) {
-      const uint32_t* part = histograms + (copy * kRangeSlots + r) * kSlotBins;
-      for (size_t b = 0; b < kCollectBins; ++b) counts_[r] += part[b];
-    }
-    for (size_t c = 0; c < 3; ++c) {
-      auto& sum = histograms_[r][c];
-      sum.fill(0);
-      for (size_t copy = 0; copy < kCopies; ++copy) {
-        const uint32_t* part = histograms + (copy * kRangeSlots + r) * kSlotBins + c * kCollectBins;
-        for (size_t b = 0; b < kBins; ++b) sum[b] += part[b];
-      }
-    }
+    const uint32_t* first = Histogram(int(r), 0);
+    for (size_t b = 0; b < kCollectBins; ++b) counts_[r] += first[b];
   }
 }
 
@@ -196,7 +169,7 @@ int ColourCorrector::ComputeAndApply(uint8_t* dst) {
     if (counts_[size_t(k)] < minCount) continue;
     for (int c = 0; c < 3; ++c) {
       const double shift = std::clamp(
-          motionfx::PeakShift(histograms_[size_t(k)][size_t(c)].data(), params_.pixelDifference), -255.0, 255.0);
+          motionfx::PeakShift(Histogram(k, c), params_.pixelDifference), -255.0, 255.0);
       double& correction = corrections_[size_t(k)][size_t(c)];
       double& variation = variations_[size_t(k)][size_t(c)];
       variation = std::fabs(correction - shift) * 0.1 + variation * 0.9;
@@ -248,22 +221,21 @@ int ColourCorrector::ComputeAndApply(uint8_t* dst) {
 }
 
 void ColourCorrector::Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift) {
-  // The shift by channel sum (luminance = (sum + 1) / 3) and a clamp by
-  // table keep the per-pixel step to loads and stores.
-  std::array<std::array<int16_t, 3>, 766> shiftOfSum;
-  for (size_t sum = 0; sum < shiftOfSum.size(); ++sum) shiftOfSum[sum] = shift[(sum + 1) / 3];
-  std::array<uint8_t, 766> clamp;  // index value + 255
-  for (int v = 0; v < 766; ++v) clamp[size_t(v)] = uint8_t(std::clamp(v - 255, 0, 255));
+  // The three shifts of a channel sum (luminance = (sum + 1) / 3) packed in
+  // one word, so that spreading them over a row of bytes is one load and one
+  // store a pixel; the subtraction then runs over the row in one vector pass.
+  std::array<uint64_t, 766> shiftOfSum;
+  for (size_t sum = 0; sum < shiftOfSum.size(); ++sum) {
+    const int16_t packed[4] = {shift[(sum + 1) / 3][0], shift[(sum + 1) / 3][1], shift[(sum + 1) / 3][2], 0};
+    std::memcpy(&shiftOfSum[sum], packed, 8);
+  }
   const size_t bpp = size_t(bpp_), n = size_t(width_) * bpp;
   uint16_t* sums = rowScratch_.data();
+  int16_t* shifts = reinterpret_cast<int16_t*>(sums + width_);  // n + 1 entries: the last store spills one
   for (int y = 0; y < height_; ++y) {
     uint8_t* px = dst + size_t(y) * rowBytes_;
-    motionfx::TripleSums(px, sums, n);
-    for (size_t i = 0; i < n; i += bpp) {
-      const auto& s = shiftOfSum[sums[i]];
-      px[i] = clamp[size_t(px[i] - s[0] + 255)];
-      px[i + 1] = clamp[size_t(px[i + 1] - s[1] + 255)];
-      px[i + 2] = clamp[size_t(px[i + 2] - s[2] + 255)];
-    }
+    motionfx::PixelSums(px, bpp_, sums, width_);
+    for (int x = 0; x < width_; ++x) std::memcpy(shifts + size_t(x) * bpp, &shiftOfSum[sums[x]], 8);
+    motionfx::SubtractClamped(px, shifts, n);
   }
 }

@@ -5,9 +5,24 @@
 
 namespace motionfx {
 
+namespace {
+
+// v / 100 for v <= 255 * 100 + 50, as a 16-bit high multiply and a shift: the
+// compiler keeps the whole blend in 16-bit lanes this way.
+constexpr uint16_t DivideBy100(uint16_t v) { return uint16_t(uint16_t((uint32_t(v) * 5243u) >> 16) >> 3); }
+
+constexpr bool DivideBy100IsExact() {
+  for (uint32_t v = 0; v <= 255 * 100 + 50; ++v)
+    if (DivideBy100(uint16_t(v)) != v / 100) return false;
+  return true;
+}
+static_assert(DivideBy100IsExact());
+
+}  // namespace
+
 MOTIONFX_VECTOR_CLONES void BlendRow(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n, int admix) {
   const auto a = uint16_t(admix), b = uint16_t(100 - admix);
-  for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(uint16_t(src[i] * a + dst[i] * b + 50) / 100);
+  for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(DivideBy100(uint16_t(src[i] * a + dst[i] * b + 50)));
 }
 
 MOTIONFX_VECTOR_CLONES void ThresholdRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict map, int width,
@@ -56,17 +71,63 @@ MOTIONFX_VECTOR_CLONES uint32_t CountMotionRow(const uint8_t* __restrict map, ui
   return largest;
 }
 
-MOTIONFX_VECTOR_CLONES void TripleSums(const uint8_t* __restrict bytes, uint16_t* __restrict sums, size_t n) {
-  for (size_t i = 0; i + 2 < n; ++i) sums[i] = uint16_t(bytes[i] + bytes[i + 1] + bytes[i + 2]);
+namespace {
+
+// One body for both pixel sizes, so that each loop sees a constant stride.
+template <int kBpp>
+inline void HistogramIndicesOf(const uint8_t* __restrict row, const uint8_t* __restrict reference,
+                               const uint8_t* __restrict moving, const uint16_t* __restrict bounds, int limit,
+                               int bins_per_channel, uint16_t* __restrict index0, uint16_t* __restrict index1,
+                               uint16_t* __restrict index2, int width) {
+  const uint16_t b0 = bounds[0], b1 = bounds[1], b2 = bounds[2], b3 = bounds[3], b4 = bounds[4], b5 = bounds[5],
+                 b6 = bounds[6];
+  const auto l = int16_t(limit);
+  const auto channel = uint16_t(bins_per_channel), range = uint16_t(3 * bins_per_channel);
+  auto bin = [l](int16_t d) { return uint16_t(d >= -l && d <= l ? d + 256 : 512); };
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = row + kBpp * x;
+    const uint8_t* q = reference + kBpp * x;
+    const auto s = uint16_t(p[0] + p[1] + p[2]);
+    const auto r = uint16_t(q[0] + q[1] + q[2]);
+    // Luminance 4..251 is a channel sum of 12..755.
+    const bool measured = (uint16_t(s - 12) <= 743) & (uint16_t(r - 12) <= 743) & (moving[x] == 0);
+    uint16_t slot = 1;
+    slot += s >= b0 ? 1 : 0;
+    slot += s >= b1 ? 1 : 0;
+    slot += s >= b2 ? 1 : 0;
+    slot += s >= b3 ? 1 : 0;
+    slot += s >= b4 ? 1 : 0;
+    slot += s >= b5 ? 1 : 0;
+    slot += s >= b6 ? 1 : 0;
+    const uint16_t base = measured ? uint16_t(slot * range) : 0;
+    index0[x] = uint16_t(base + bin(int16_t(p[0] - q[0])));
+    index1[x] = uint16_t(base + channel + bin(int16_t(p[1] - q[1])));
+    index2[x] = uint16_t(base + 2 * channel + bin(int16_t(p[2] - q[2])));
+  }
 }
 
-MOTIONFX_VECTOR_CLONES void DifferenceBins(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t* __restrict bins, size_t n,
-                    int limit, uint16_t outside) {
-  const auto l = int16_t(limit);
-  for (size_t i = 0; i < n; ++i) {
-    const auto d = int16_t(a[i] - b[i]);
-    bins[i] = d >= -l && d <= l ? uint16_t(d + 256) : outside;
+}  // namespace
+
+MOTIONFX_VECTOR_CLONES void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_t* moving,
+                                             int bpp, const uint16_t* bounds, int limit, int bins_per_channel,
+                                             uint16_t* const index[3], int width) {
+  static_assert(kRangeBounds == 7);
+  if (bpp == 4)
+    HistogramIndicesOf<4>(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width);
+  else
+    HistogramIndicesOf<3>(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width);
+}
+
+MOTIONFX_VECTOR_CLONES void PixelSums(const uint8_t* __restrict row, int bpp, uint16_t* __restrict sums, int width) {
+  if (bpp == 4) {
+    for (int x = 0; x < width; ++x) sums[x] = uint16_t(row[4 * x] + row[4 * x + 1] + row[4 * x + 2]);
+  } else {
+    for (int x = 0; x < width; ++x) sums[x] = uint16_t(row[3 * x] + row[3 * x + 1] + row[3 * x + 2]);
   }
+}
+
+MOTIONFX_VECTOR_CLONES void SubtractClamped(uint8_t* __restrict bytes, const int16_t* __restrict shifts, size_t n) {
+  for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::clamp(int16_t(bytes[i] - shifts[i]), int16_t(0), int16_t(255)));
 }
 
 MOTIONFX_VECTOR_CLONES size_t CountNonzero(const uint8_t* bytes, size_t n) {

@@ -34,14 +34,24 @@ void BlendUnmovedRow(const uint8_t* src, uint8_t* dst, const uint8_t* map, int w
 // counters[x] = map[x] ? counters[x] + 1 : 0; returns the largest new value.
 uint32_t CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
 
-// sums[i] = bytes[i] + bytes[i + 1] + bytes[i + 2] for i < n - 2: the channel
-// sum of the pixel starting at i, for every i at once (vectorised; callers
-// read the pixel starts).
-void TripleSums(const uint8_t* bytes, uint16_t* sums, size_t n);
+// sums[x] = the sum of the first three bytes of pixel x (3 or 4 bytes a pixel).
+void PixelSums(const uint8_t* row, int bpp, uint16_t* sums, int width);
 
-// bins[i] = a[i] - b[i] + 256 where that difference lies within +-limit, else
-// `outside`.
-void DifferenceBins(const uint8_t* a, const uint8_t* b, uint16_t* bins, size_t n, int limit, uint16_t outside);
+// Where each pixel of a row (3 or 4 bytes a pixel) counts in the colour
+// corrector's histograms, laid out as [range][channel][bins_per_channel]:
+// index[c][x] = range * 3 * bins_per_channel + c * bins_per_channel + bin,
+// where bin = this row's byte - the reference's + 256 when that lies within
+// +-limit, else 512. The range is 1 + the number of `bounds` (ascending
+// channel sums, unused ones 0xFFFF) the pixel's channel sum reaches; range 0
+// (never read) takes the pixels that are not measured: moving, or with a
+// luminance (channel sum / 3) outside 4..251, too near clipping to tell a
+// shift, in either picture.
+inline constexpr int kRangeBounds = 7;
+void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_t* moving, int bpp,
+                      const uint16_t* bounds, int limit, int bins_per_channel, uint16_t* const index[3], int width);
+
+// bytes[i] = clamp(bytes[i] - shifts[i], 0, 255).
+void SubtractClamped(uint8_t* bytes, const int16_t* shifts, size_t n);
 
 // The number of nonzero bytes.
 size_t CountNonzero(const uint8_t* bytes, size_t n);

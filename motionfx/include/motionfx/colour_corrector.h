@@ -50,11 +50,8 @@ class ColourCorrector {
  private:
   static constexpr int kRangeSlots = 10;  // 1..8 ranges, 9 for "no range", 0 unused
   static constexpr int kBins = 512;
-  // Collection spreads its counts over a few copies of the tables, pixel by
-  // pixel, so that neighbouring pixels with the same difference do not wait on
-  // each other's increments; the copies are summed before use. Each histogram
-  // has one extra bin that takes the differences beyond the pixel difference.
-  static constexpr int kCopies = 4;
+  // Each histogram has one extra bin that takes the differences beyond the
+  // pixel difference, so that collection never branches on them.
   static constexpr int kCollectBins = kBins + 1;
 
   void BuildRangeTables(int n);
@@ -62,6 +59,9 @@ class ColourCorrector {
   int ComputeAndApply(uint8_t* dst);
   void Apply(uint8_t* dst, const std::array<std::array<int16_t, 3>, 256>& shift);
   double ShiftAt(int v, int channel, int first, int last) const;
+  const uint32_t* Histogram(int range, int channel) const {
+    return histograms_.data() + (size_t(range) * 3 + size_t(channel)) * kCollectBins;
+  }
 
   mutable std::mutex lock_;
   CorrectionParams params_;
@@ -70,17 +70,14 @@ class ColourCorrector {
   int rowBytes_ = 0;
   int bpp_ = 0;
   std::vector<uint8_t> storedReference_;
-  std::vector<uint16_t> rowScratch_;  // channel sums and difference bins of one row
+  std::vector<uint16_t> rowScratch_;  // per-row scratch of the collection
 
   std::array<uint32_t, kRangeSlots> counts_{};
-  std::array<std::array<std::array<uint32_t, kBins>, 3>, kRangeSlots> histograms_{};
-  // Flat: [copy][slot][channel][bin].
-  std::array<uint32_t, kCopies * kRangeSlots * 3 * kCollectBins> partHistograms_{};
+  // [range][channel][bin]; range 0 collects the pixels that are not measured.
+  std::array<uint32_t, kRangeSlots * 3 * kCollectBins> histograms_{};
   std::array<std::array<double, 3>, kRangeSlots> corrections_{};
   std::array<std::array<double, 3>, kRangeSlots> variations_{};
   std::array<uint8_t, 256> rangeOfLuminance_{};
-  // By the sum of a pixel's three channels: its collection slot, or 0xFF when
-  // its luminance is too near clipping (outside 4..251) to be measured.
-  std::array<uint8_t, 766> slotOfSum_{};
+  std::array<uint16_t, 7> rangeBounds_{};  // range bounds 2..n as channel sums, then 0xFFFF
   std::array<uint8_t, kRangeSlots> rangeCentre_{};
 };
