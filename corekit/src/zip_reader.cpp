@@ -139,15 +139,19 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::unique_ptr<ArchiveSource> source
     if (Get16(p + end::kDisk) != 0 || Get16(p + end::kDirectoryDisk) != 0 || entries_here != entries) continue;
     if (entries == 0xFFFF || directory_offset == 0xFFFFFFFF) continue;  // Zip64: not supported
     if (uint64_t(directory_offset) + directory_size > end_at) continue;
-    const uint64_t shift = end_at - directory_size - directory_offset;
-
-    std::vector<unsigned char> directory(directory_size);
-    if (!source->ReadAt(shift + directory_offset, directory.data(), directory_size)) continue;
-    std::unique_ptr<ZipReader> reader(new ZipReader());
-    if (!ParseDirectory(directory, entries, shift, reader->entries_)) continue;
-    reader->source_ = std::move(source);
-    if (password) reader->password_ = password;
-    return reader;
+    // Bytes between the directory and the end record are either data put
+    // in front of the archive (its offsets then count from the archive's
+    // own start) or Zip64 end records that streaming writers add.
+    const uint64_t gap = end_at - directory_size - directory_offset;
+    for (const uint64_t shift : {gap, uint64_t(0)}) {
+      std::vector<unsigned char> directory(directory_size);
+      if (!source->ReadAt(shift + directory_offset, directory.data(), directory_size)) continue;
+      std::unique_ptr<ZipReader> reader(new ZipReader());
+      if (!ParseDirectory(directory, entries, shift, reader->entries_)) continue;
+      reader->source_ = std::move(source);
+      if (password) reader->password_ = password;
+      return reader;
+    }
   }
   return nullptr;
 }
