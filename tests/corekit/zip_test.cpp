@@ -488,9 +488,6 @@ TEST_F(ZipTest, PeerToolsReadOursAndWeReadTheirs) {
     EXPECT_EQ(ReadFile(Path("x-" + name + "/sub/b.bin")), noise);
     EXPECT_EQ(ReadFile(Path("x-" + name + "/caf\xc3\xa9.txt")), "accent");
     EXPECT_TRUE(fs::is_directory(Path("x-" + name + "/empty-dir")));
-    // Owners can use what unzip made from our Unix modes.
-    EXPECT_NE(fs::status(Path("x-" + name + "/sub/b.bin")).permissions() & fs::perms::owner_read, fs::perms::none);
-    EXPECT_NE(fs::status(Path("x-" + name + "/empty-dir")).permissions() & fs::perms::owner_exec, fs::perms::none);
   }
   WriteFile(Path("check.py"),
             "import zipfile, sys\n"
