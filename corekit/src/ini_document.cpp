@@ -70,7 +70,8 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   while (i < text.size()) {
     size_t nl = text.find(L'\n', i);
     if (nl == std::wstring::npos) {
-      doc.lines_.push_back(MakeLine(text.substr(i), L""));
+      const bool cr = text.back() == L'\r';
+      doc.lines_.push_back(MakeLine(text.substr(i, text.size() - i - (cr ? 1 : 0)), cr ? L"\r" : L""));
       break;
     }
     const bool crlf = nl > i && text[nl - 1] == L'\r';
@@ -151,8 +152,15 @@ std::vector<std::wstring> IniDocument::SectionNames() const {
 
 bool IniDocument::HasSection(std::wstring_view section) const { return FindSection(section).has_value(); }
 
+void IniDocument::EndLine(Line& line) const {
+  // A carriage return that ends the file is half of a line break: complete
+  // it rather than let the next line run on after it.
+  if (line.ending.empty()) line.ending = newline_;
+  else if (line.ending == L"\r") line.ending = L"\r\n";
+}
+
 void IniDocument::EnsureLastLineEnded() {
-  if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = newline_;
+  if (!lines_.empty()) EndLine(lines_.back());
 }
 
 IniDocument::Range IniDocument::AppendSection(std::wstring_view section) {
@@ -182,7 +190,7 @@ bool IniDocument::SetValue(std::wstring_view section, std::wstring_view key, std
     return true;
   }
   const size_t at = InsertionPoint(*range);
-  if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = newline_;
+  if (at > 0) EndLine(lines_[at - 1]);
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), MakeLine(std::wstring(key) + L"=" + std::wstring(value), newline_));
   return true;
 }
@@ -210,7 +218,7 @@ bool IniDocument::ReplaceSection(std::wstring_view section, const std::vector<st
   // Keep blank lines that separate this section from the next one.
   const size_t keep_from = InsertionPoint(*range);
   lines_.erase(lines_.begin() + std::ptrdiff_t(range->begin), lines_.begin() + std::ptrdiff_t(keep_from));
-  if (lines_[range->header].ending.empty()) lines_[range->header].ending = newline_;
+  EndLine(lines_[range->header]);
   std::vector<Line> fresh;
   for (const std::wstring& text : lines) fresh.push_back(MakeLine(text, newline_));
   lines_.insert(lines_.begin() + std::ptrdiff_t(range->begin), fresh.begin(), fresh.end());

@@ -46,7 +46,7 @@ class IniDocument {
   enum class Kind { Other, Section, Key };
   struct Line {
     std::wstring text;    // without its line ending
-    std::wstring ending;  // "\n", "\r\n" or empty for a last line without one
+    std::wstring ending;  // "\n", "\r\n"; for the last line also "\r" or empty
     Kind kind = Kind::Other;
     std::wstring name;    // section name or key name, trimmed
     size_t equals = 0;    // position of "=" in text for key lines
@@ -63,6 +63,8 @@ class IniDocument {
   size_t InsertionPoint(const Range& range) const;
   // Appends "[section]" (after a blank line when the text has content).
   Range AppendSection(std::wstring_view section);
+  // Gives a line a complete line ending before another line follows it.
+  void EndLine(Line& line) const;
   void EnsureLastLineEnded();
 
   std::vector<Line> lines_;

@@ -141,6 +141,12 @@ TEST_F(IniTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini_.WriteString(nullptr, L"k", L"x"), 0);
   EXPECT_EQ(ini_.AppendString(L"Main", L"Name", L"+more"), 1);
   EXPECT_EQ(Get(L"Main", L"Name"), L"First+more");
+
+  // A file ending in a lone carriage return: the new line must not run on
+  // after it and turn "[Other" into something else.
+  WriteFile(Path("a.ini"), "[Other\r");
+  ASSERT_EQ(ini_.WriteString(L"Other", L"b", L"2"), 1);
+  EXPECT_EQ(ReadFile(Path("a.ini")), "[Other\r\nb=2\n");
 }
 
 TEST_F(IniTest, ListsAndNames) {
