@@ -56,16 +56,23 @@ Result EntryStream::Start(ArchiveSource& source, const CentralEntry& entry, cons
     if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) return Fail(kNoAlloc);
     z_ready_ = true;
   }
-  input_.resize(kPiece);
   crc_ = uint32_t(crc32(0, nullptr, 0));
   return kOk;
 }
 
 Result EntryStream::Refill() {
   if (input_at_ < input_end_ || stored_left_ == 0) return kOk;
-  const size_t n = size_t(std::min<uint64_t>(stored_left_, kPiece));
-  if (!source_->ReadAt(next_offset_, input_.data(), n)) return kRead;
-  if (cipher_) cipher_->Decrypt(input_.data(), n);
+  // Unencrypted bytes in memory go to zlib in place, in one piece.
+  const unsigned char* view = cipher_ ? nullptr : source_->View(next_offset_, size_t(stored_left_));
+  const size_t n = view ? size_t(stored_left_) : size_t(std::min<uint64_t>(stored_left_, kPiece));
+  if (view) {
+    input_ = view;
+  } else {
+    buffer_.resize(kPiece);
+    if (!source_->ReadAt(next_offset_, buffer_.data(), n)) return kRead;
+    if (cipher_) cipher_->Decrypt(buffer_.data(), n);
+    input_ = buffer_.data();
+  }
   next_offset_ += n;
   stored_left_ -= n;
   input_at_ = 0;
@@ -80,7 +87,6 @@ Result EntryStream::Read(unsigned char* out, size_t size, size_t& produced) {
   const size_t want = size_t(std::min<uint64_t>(size, entry_.uncompressed - total_));
   const Result r = entry_.method == kMethodStored ? ReadStored(out, want, produced) : ReadDeflated(out, want, produced);
   if (r != kOk) return Fail(r);
-  if (produced) crc_ = uint32_t(crc32_z(crc_, out, produced));
   total_ += produced;
   if (total_ < entry_.uncompressed) return z_ended_ ? Fail(kCorrupt) : kMore;
   return Finish();
@@ -91,7 +97,8 @@ Result EntryStream::ReadStored(unsigned char* out, size_t size, size_t& produced
     if (const Result r = Refill(); r != kOk) return r;
     if (input_at_ == input_end_) return kCorrupt;
     const size_t n = std::min(size - produced, input_end_ - input_at_);
-    std::memcpy(out + produced, input_.data() + input_at_, n);
+    std::memcpy(out + produced, input_ + input_at_, n);
+    crc_ = uint32_t(crc32_z(crc_, out + produced, n));
     input_at_ += n;
     produced += n;
   }
@@ -105,10 +112,13 @@ Result EntryStream::ReadDeflated(unsigned char* out, size_t size, size_t& produc
     if (const Result r = Refill(); r != kOk) return r;
     // The stored bytes ran out before the stream ended.
     if (input_at_ == input_end_) return kCorrupt;
-    z_.next_in = input_.data() + input_at_;
+    z_.next_in = const_cast<unsigned char*>(input_ + input_at_);
     z_.avail_in = uInt(input_end_ - input_at_);
+    unsigned char* const from = z_.next_out;
     const int ret = inflate(&z_, Z_NO_FLUSH);
     input_at_ = input_end_ - z_.avail_in;
+    // The CRC goes over each piece while it is still in the cache.
+    if (z_.next_out > from) crc_ = uint32_t(crc32_z(crc_, from, size_t(z_.next_out - from)));
     if (ret == Z_STREAM_END) z_ended_ = true;
     else if (ret == Z_MEM_ERROR) return kNoAlloc;
     else if (ret != Z_OK && !(ret == Z_BUF_ERROR && z_.avail_in == 0)) return kFlate;
@@ -126,7 +136,7 @@ Result EntryStream::Finish() {
       unsigned char spare;
       z_.next_out = &spare;
       z_.avail_out = 1;
-      z_.next_in = input_.data() + input_at_;
+      z_.next_in = const_cast<unsigned char*>(input_ + input_at_);
       z_.avail_in = uInt(input_end_ - input_at_);
       const int ret = inflate(&z_, Z_NO_FLUSH);
       input_at_ = input_end_ - z_.avail_in;

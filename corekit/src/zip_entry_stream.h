@@ -58,7 +58,8 @@ class EntryStream {
     failed_ = code;
     return code;
   }
-  // Loads the next piece of stored bytes into input_ when it is empty.
+  // Makes the next stored bytes available in input_ when it is used up:
+  // all of them at once from memory, else the next piece from the file.
   Result Refill();
   Result ReadStored(unsigned char* out, size_t size, size_t& produced);
   Result ReadDeflated(unsigned char* out, size_t size, size_t& produced);
@@ -70,8 +71,9 @@ class EntryStream {
   std::optional<ZipCipher> cipher_;
   uint64_t next_offset_ = 0;     // next stored byte to read from the source
   uint64_t stored_left_ = 0;     // stored bytes not yet read
-  std::vector<unsigned char> input_;
-  size_t input_at_ = 0, input_end_ = 0;  // unused bytes of input_
+  std::vector<unsigned char> buffer_;     // stored bytes read from a file
+  const unsigned char* input_ = nullptr;  // buffer_, or the archive's own memory
+  size_t input_at_ = 0, input_end_ = 0;   // unused bytes of input_
   z_stream z_{};
   bool z_ready_ = false;
   bool z_ended_ = false;

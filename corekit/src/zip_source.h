@@ -13,6 +13,8 @@ class ArchiveSource {
   virtual uint64_t Size() const = 0;
   // Reads exactly size bytes at offset; false when they are not all there.
   virtual bool ReadAt(uint64_t offset, void* out, size_t size) = 0;
+  // The bytes themselves when the archive is in memory, else null.
+  virtual const unsigned char* View(uint64_t offset, size_t size) const { return nullptr; }
 };
 
 class FileSource final : public ArchiveSource {
@@ -33,6 +35,9 @@ class MemorySource final : public ArchiveSource {
   MemorySource(const void* data, size_t size) : data_(static_cast<const unsigned char*>(data)), size_(size) {}
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, void* out, size_t size) override;
+  const unsigned char* View(uint64_t offset, size_t size) const override {
+    return offset <= size_ && size <= size_ - offset ? data_ + offset : nullptr;
+  }
 
  private:
   const unsigned char* data_;
