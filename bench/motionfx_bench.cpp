@@ -114,10 +114,8 @@ BENCHMARK(CorrectAndDetect)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter([](const std::string& name) {
-    const auto slash = name.find('/');
-    return name.rfind("Memcpy", 0) == 0 || slash == std::string::npos ? std::string() : "Memcpy" + name.substr(slash);
-  });
+  bench::RatioReporter reporter(
+      {{"Detector", "Memcpy"}, {"Corrector", "Memcpy"}, {"CorrectAndDetect", "Memcpy"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

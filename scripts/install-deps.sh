@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  zip unzip python3
 )
 
 missing=()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark; each prints its figures as ratios against a
+# reference measured in the same run. Extra arguments go to every program
+# (e.g. --benchmark_filter=1280).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+scripts/install-deps.sh
+scripts/build.sh build
+for program in build/bench/*_bench; do
+  echo "== $(basename "$program")"
+  "$program" "$@"
+done
