@@ -73,14 +73,15 @@ MOTIONFX_VECTOR_CLONES uint32_t CountMotionRow(const uint8_t* __restrict map, ui
 
 namespace {
 
-// One body for both pixel sizes, so that each loop sees a constant stride.
-template <int kBpp>
+// One body for each pixel size and for one or all range bounds (two ranges,
+// the usual setting, need one), so that each loop sees constants.
+template <int kBpp, int kBounds>
 inline void HistogramIndicesOf(const uint8_t* __restrict row, const uint8_t* __restrict reference,
                                const uint8_t* __restrict moving, const uint16_t* __restrict bounds, int limit,
                                int bins_per_channel, uint16_t* __restrict index0, uint16_t* __restrict index1,
                                uint16_t* __restrict index2, int width) {
-  const uint16_t b0 = bounds[0], b1 = bounds[1], b2 = bounds[2], b3 = bounds[3], b4 = bounds[4], b5 = bounds[5],
-                 b6 = bounds[6];
+  uint16_t b[kBounds];
+  for (int k = 0; k < kBounds; ++k) b[k] = bounds[k];
   const auto l = int16_t(limit);
   const auto channel = uint16_t(bins_per_channel), range = uint16_t(3 * bins_per_channel);
   auto bin = [l](int16_t d) { return uint16_t(d >= -l && d <= l ? d + 256 : 512); };
@@ -91,15 +92,9 @@ inline void HistogramIndicesOf(const uint8_t* __restrict row, const uint8_t* __r
     const auto r = uint16_t(q[0] + q[1] + q[2]);
     // Luminance 4..251 is a channel sum of 12..755.
     const bool measured = (uint16_t(s - 12) <= 743) & (uint16_t(r - 12) <= 743) & (moving[x] == 0);
-    uint16_t slot = 1;
-    slot += s >= b0 ? 1 : 0;
-    slot += s >= b1 ? 1 : 0;
-    slot += s >= b2 ? 1 : 0;
-    slot += s >= b3 ? 1 : 0;
-    slot += s >= b4 ? 1 : 0;
-    slot += s >= b5 ? 1 : 0;
-    slot += s >= b6 ? 1 : 0;
-    const uint16_t base = measured ? uint16_t(slot * range) : 0;
+    uint16_t base = range;  // range 1 ...
+    for (int k = 0; k < kBounds; ++k) base += s >= b[k] ? range : 0;  // ... plus one for each bound reached
+    base = measured ? base : 0;
     index0[x] = uint16_t(base + bin(int16_t(p[0] - q[0])));
     index1[x] = uint16_t(base + channel + bin(int16_t(p[1] - q[1])));
     index2[x] = uint16_t(base + 2 * channel + bin(int16_t(p[2] - q[2])));
@@ -111,11 +106,12 @@ inline void HistogramIndicesOf(const uint8_t* __restrict row, const uint8_t* __r
 MOTIONFX_VECTOR_CLONES void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_t* moving,
                                              int bpp, const uint16_t* bounds, int limit, int bins_per_channel,
                                              uint16_t* const index[3], int width) {
-  static_assert(kRangeBounds == 7);
+  const bool oneBound = bounds[1] == 0xFFFF;
+  auto run = [&](auto body) { body(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width); };
   if (bpp == 4)
-    HistogramIndicesOf<4>(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width);
+    oneBound ? run(HistogramIndicesOf<4, 1>) : run(HistogramIndicesOf<4, kRangeBounds>);
   else
-    HistogramIndicesOf<3>(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width);
+    oneBound ? run(HistogramIndicesOf<3, 1>) : run(HistogramIndicesOf<3, kRangeBounds>);
 }
 
 MOTIONFX_VECTOR_CLONES void PixelSums(const uint8_t* __restrict row, int bpp, uint16_t* __restrict sums, int width) {
