@@ -14,6 +14,7 @@
 #include "zip_dos_time.h"
 #include "zip_format.h"
 #include "zip_names.h"
+#include "zip_sink.h"
 
 namespace APP_CFG::Zip::detail {
 
@@ -104,17 +105,6 @@ bool MakeFolders(const std::string& path) {
   }
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t put = write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= size_t(put);
-  }
-  return true;
 }
 
 }  // namespace
@@ -248,7 +238,7 @@ Result ZipReader::UnzipToFile(int index, const wchar_t* path) {
   for (;;) {
     size_t produced = 0;
     result = stream.Read(buffer.data(), buffer.size(), produced);
-    if (produced && !WriteAll(fd, buffer.data(), produced)) result = kWrite;
+    if (produced && !WriteFully(fd, buffer.data(), produced)) result = kWrite;
     if (result != kMore) break;
   }
   if (result == kOk) {
@@ -267,7 +257,7 @@ Result ZipReader::UnzipToFile(int index, const wchar_t* path) {
 
 Result ZipReader::UnzipToDescriptor(int index, int fd) {
   if (fd < 0) return kArgs;
-  return Pump(index, [fd](const unsigned char* data, size_t size) { return WriteAll(fd, data, size); });
+  return Pump(index, [fd](const unsigned char* data, size_t size) { return WriteFully(fd, data, size); });
 }
 
 Result ZipReader::UnzipToMemory(int index, void* buffer, unsigned int length) {

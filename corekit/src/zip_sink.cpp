@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
+}  // namespace
+
 bool WriteFully(int fd, const unsigned char* data, size_t size) {
   while (size > 0) {
     const ssize_t put = write(fd, data, size);
@@ -23,8 +25,6 @@ bool WriteFully(int fd, const unsigned char* data, size_t size) {
   }
   return true;
 }
-
-}  // namespace
 
 FileSink::FileSink(int fd) : fd_(fd) {
   struct stat st;

@@ -11,6 +11,9 @@
 
 namespace APP_CFG::Zip::detail {
 
+// Writes all of data to fd, retrying short and interrupted writes.
+bool WriteFully(int fd, const unsigned char* data, size_t size);
+
 class ArchiveSink {
  public:
   virtual ~ArchiveSink() = default;
