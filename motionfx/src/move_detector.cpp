@@ -162,8 +162,11 @@ void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, i
   motionfx::DespeckleAndGrow(move_map, width_, height_, mapScratch_.data());
   motionfx::CloseGaps(move_map, width_, height_, kMaxGap, kMinRun, marks_.data(), columnScratch_.data(),
                       rowScratch_.data());
-  CheckSceneChange(move_map, p.lockBackground != 0);
-  CountAndForget(move_map, grey, forgetFrames);
+  // The scene-change rule needs the number of moving pixels, which counting
+  // the motion finds anyway; its verdict only matters from the next frame on,
+  // so it may come after.
+  const size_t moving = CountAndForget(move_map, grey, forgetFrames);
+  CheckSceneChange(moving, p.lockBackground != 0);
   UpdateReference(work, move_map, grey, p.newFrameAdmix);
   FindObjects(move_map, p);
 }
@@ -189,13 +192,13 @@ void MoveDetector::Threshold(const uint8_t* work, uint8_t* map, bool grey, uint8
   }
 }
 
-void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
+void MoveDetector::CheckSceneChange(size_t moving, bool lock) {
   if (lock) {
     crowdCount_ = 0;
     return;
   }
   const size_t n = size_t(width_) * size_t(height_);
-  if (3 * uint64_t(motionfx::CountNonzero(map, n)) > 2 * uint64_t(n))
+  if (3 * uint64_t(moving) > 2 * uint64_t(n))
     ++crowdCount_;
   else
     crowdCount_ = 0;
@@ -206,20 +209,24 @@ void MoveDetector::CheckSceneChange(const uint8_t* map, bool lock) {
 // A counter can only be nonzero where the map was set in the previous frame,
 // so each row keeps the span of its possibly nonzero counters and only that
 // span and the span of its set map pixels are visited.
-void MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames) {
+size_t MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames) {
   const size_t w = size_t(width_);
   uint32_t largest = 0;
+  size_t moving = 0;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* m = map + y * w;
     Span& span = counterSpans_[size_t(y)];
     const Span set{int(motionfx::FindNonzero(m, 0, w)), int(motionfx::FindEndOfNonzero(m, w))};
     const Span visit = set.begin < set.end ? Span{std::min(span.begin, set.begin), std::max(span.end, set.end)} : span;
-    if (visit.begin < visit.end)
-      largest = std::max(largest, motionfx::CountMotionRow(m + visit.begin, counters_.data() + y * w + visit.begin,
-                                                           visit.end - visit.begin));
+    if (visit.begin < visit.end) {
+      const auto count =
+          motionfx::CountMotionRow(m + visit.begin, counters_.data() + y * w + visit.begin, visit.end - visit.begin);
+      largest = std::max(largest, count.largest);
+      moving += count.moving;
+    }
     span = set.begin < set.end ? set : Span{int(w), 0};
   }
-  if (forget_frames == 0 || largest <= forget_frames) return;
+  if (forget_frames == 0 || largest <= forget_frames) return moving;
   // Some pixel has moved for too long: it becomes background.
   const int step = grey ? 1 : bpp_;
   const size_t stride = grey ? w : size_t(rowBytes_);
@@ -233,6 +240,7 @@ void MoveDetector::CountAndForget(const uint8_t* map, bool grey, uint32_t forget
       counter[x] = 0;
     }
   }
+  return moving;
 }
 
 void MoveDetector::UpdateReference(const uint8_t* work, const uint8_t* map, bool grey, int admix) {

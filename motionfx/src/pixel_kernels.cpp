@@ -61,14 +61,16 @@ void BlendUnmovedRow(const uint8_t* __restrict src, uint8_t* __restrict dst, con
   });
 }
 
-MOTIONFX_VECTOR_CLONES uint32_t CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters, int width) {
-  uint32_t largest = 0;
+MOTIONFX_VECTOR_CLONES MotionCount CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters,
+                                                   int width) {
+  uint32_t largest = 0, moving = 0;
   for (int x = 0; x < width; ++x) {
     const uint32_t c = map[x] ? counters[x] + 1 : 0;
     counters[x] = c;
     largest = std::max(largest, c);
+    moving += map[x] ? 1 : 0;
   }
-  return largest;
+  return {largest, moving};
 }
 
 namespace {
@@ -124,12 +126,6 @@ MOTIONFX_VECTOR_CLONES void PixelSums(const uint8_t* __restrict row, int bpp, ui
 
 MOTIONFX_VECTOR_CLONES void SubtractClamped(uint8_t* __restrict bytes, const int16_t* __restrict shifts, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::clamp(int16_t(bytes[i] - shifts[i]), int16_t(0), int16_t(255)));
-}
-
-MOTIONFX_VECTOR_CLONES size_t CountNonzero(const uint8_t* bytes, size_t n) {
-  size_t count = 0;
-  for (size_t i = 0; i < n; ++i) count += bytes[i] != 0;
-  return count;
 }
 
 }  // namespace motionfx

@@ -31,8 +31,13 @@ void ThresholdRow(const uint8_t* a, const uint8_t* b, uint8_t* map, int width, i
 void BlendUnmovedRow(const uint8_t* src, uint8_t* dst, const uint8_t* map, int width, int bpp, int admix,
                      uint8_t* scratch);
 
-// counters[x] = map[x] ? counters[x] + 1 : 0; returns the largest new value.
-uint32_t CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
+// counters[x] = map[x] ? counters[x] + 1 : 0; gives the largest new value
+// and the number of nonzero map bytes.
+struct MotionCount {
+  uint32_t largest = 0;
+  uint32_t moving = 0;
+};
+MotionCount CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
 
 // sums[x] = the sum of the first three bytes of pixel x (3 or 4 bytes a pixel).
 void PixelSums(const uint8_t* row, int bpp, uint16_t* sums, int width);
@@ -52,9 +57,6 @@ void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_
 
 // bytes[i] = clamp(bytes[i] - shifts[i], 0, 255).
 void SubtractClamped(uint8_t* bytes, const int16_t* shifts, size_t n);
-
-// The number of nonzero bytes.
-size_t CountNonzero(const uint8_t* bytes, size_t n);
 
 // The index of the first nonzero byte at or after `from`, or n. Eight bytes at
 // a time: move maps and label images are mostly zero.

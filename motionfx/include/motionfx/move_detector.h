@@ -54,8 +54,9 @@ class MoveDetector {
   bool UpdateGeometry(int width, int height, int row_bytes, uint32_t now);
   void UpdateBackgrounds(const uint8_t* work, size_t bytes, int admix);
   void Threshold(const uint8_t* work, uint8_t* map, bool grey, uint8_t threshold);
-  void CheckSceneChange(const uint8_t* map, bool lock);
-  void CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames);
+  void CheckSceneChange(size_t moving, bool lock);
+  // Returns the number of moving pixels.
+  size_t CountAndForget(const uint8_t* map, bool grey, uint32_t forget_frames);
   void UpdateReference(const uint8_t* work, const uint8_t* map, bool grey, int admix);
   void FindObjects(uint8_t* map, const DetectorParams& params);
 
