@@ -146,12 +146,20 @@ void ObjectLabeler::RemoveObjects(int min_area, int max_area, size_t pixels) {
     records_[size_t(kept)] = records_[size_t(label)];
   }
   for (int label = kept + 1; label <= count_; ++label) records_[size_t(label)] = ObjectRecord{};
-  Renumber(labels_.data(), pixels, renumber);
   count_ = kept;
   if (largest_ > count_) largest_ = 0;
+  // Over the whole image the renumbering pass computes the records as well.
+  if (pixels == pixels_)
+    Tally(&renumber);
+  else
+    Renumber(labels_.data(), pixels, renumber);
 }
 
 void ObjectLabeler::ComputeRecords() {
+  if (!recordsComplete_) Tally(nullptr);
+}
+
+void ObjectLabeler::Tally(const std::array<uint8_t, 256>* renumber) {
   struct Sums {
     int64_t x, y;
   };
@@ -159,16 +167,15 @@ void ObjectLabeler::ComputeRecords() {
   for (int label = 0; label <= count_; ++label) {
     records_[size_t(label)] = ObjectRecord{0, 0, width_, -1, height_, -1, 0, 0, 0};
   }
-  const uint8_t* p = labels_.data();
   const size_t w = size_t(width_);
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = p + y * w;
+    uint8_t* row = labels_.data() + y * w;
     // A run of one label updates its record once.
     motionfx::ForEachNonzeroRun(row, w, [&](size_t begin, size_t end) {
       for (size_t i = begin, j; i < end; i = j) {
-        const uint8_t label = row[i];
-        for (j = i + 1; j < end && row[j] == label; ++j) {
-        }
+        const uint8_t label = renumber ? (*renumber)[row[i]] : row[i];
+        for (j = i; j < end && (renumber ? (*renumber)[row[j]] : row[j]) == label; ++j) row[j] = label;
+        if (label == 0) continue;
         const auto n = int64_t(j - i);
         ObjectRecord& r = records_[label];
         r.area += int32_t(n);

@@ -52,6 +52,8 @@ class ObjectLabeler {
   void Compact(size_t pixels);
   void CountAreas(size_t pixels);
   void RemoveObjects(int min_area, int max_area, size_t pixels);
+  // Computes every record, renumbering the labels first when given a table.
+  void Tally(const std::array<uint8_t, 256>* renumber);
 
   int width_ = 0;
   int height_ = 0;
