@@ -12,22 +12,22 @@
 namespace motionfx {
 namespace {
 
-inline void Sort2(uint8_t& a, uint8_t& b) {
-  const uint8_t lo = std::min(a, b);
-  b = std::max(a, b);
-  a = lo;
-}
-
-// The mean of the 3rd and 4th smallest of six values, rounded down. The
-// comparators are those of an optimal 6-input sorting network; the compiler
-// drops those that do not feed the two middle outputs.
-inline uint8_t Median6(uint8_t v0, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4, uint8_t v5) {
-  Sort2(v0, v5); Sort2(v1, v3); Sort2(v2, v4);
-  Sort2(v1, v2); Sort2(v3, v4);
-  Sort2(v0, v3); Sort2(v2, v5);
-  Sort2(v0, v1); Sort2(v2, v3); Sort2(v4, v5);
-  Sort2(v1, v2); Sort2(v3, v4);
-  return uint8_t((v2 & v3) + ((v2 ^ v3) >> 1));
+// The mean of the 3rd and 4th smallest of the six neighbours, rounded down.
+// The three above are sorted (a <= b <= c), the two below paired (d1 <= d2);
+// the 2nd to 4th smallest of those five follow from the merge rule "k-th
+// smallest = min over i + j = k of max(A_i, B_j)", and the left neighbour e
+// then shifts the middle two: 3rd = clamp(e, s2, s3), 4th = clamp(e, s3, s4).
+inline uint8_t Median6(uint8_t up_left, uint8_t up, uint8_t up_right, uint8_t e, uint8_t down_left, uint8_t down) {
+  using std::max, std::min;
+  const uint8_t lo = min(up_left, up), hi = max(up_left, up);
+  const uint8_t a = min(lo, up_right), t = max(lo, up_right);
+  const uint8_t b = min(t, hi), c = max(t, hi);
+  const uint8_t d1 = min(down_left, down), d2 = max(down_left, down);
+  const uint8_t s2 = min(min(b, d2), max(a, d1));
+  const uint8_t s3 = min(c, min(max(b, d1), max(a, d2)));
+  const uint8_t s4 = min(max(c, d1), max(b, d2));
+  const uint8_t third = max(s2, min(e, s3)), fourth = max(s3, min(e, s4));
+  return uint8_t((third & fourth) + ((third ^ fourth) >> 1));
 }
 
 // The middle of five values: the median of e and the two middle candidates
