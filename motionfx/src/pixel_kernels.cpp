@@ -45,20 +45,35 @@ MOTIONFX_VECTOR_CLONES void ThresholdRow(const uint8_t* __restrict a, const uint
   }
 }
 
-void BlendUnmovedRow(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* __restrict map,
-                     int width, int bpp, int admix, uint8_t* __restrict scratch) {
-  // Blend the whole row, then put back the moving pixels and fourth bytes: far
-  // fewer than the still ones, and the blend itself stays branch-free.
-  const size_t n = size_t(width) * bpp;
-  std::memcpy(scratch, dst, n);
-  BlendRow(src, dst, n, admix);
-  if (bpp == 4) {
-    for (int x = 0; x < width; ++x) dst[4 * size_t(x) + 3] = scratch[4 * size_t(x) + 3];
+namespace {
+
+// keep[b] = nonzero for every byte b the blend must leave alone: the channels
+// of moving pixels, and every byte that is no channel (the fourth of a pixel).
+template <int kBpp>
+inline void KeepMask(const uint8_t* __restrict map, uint8_t* __restrict keep, int width) {
+  for (int x = 0; x < width; ++x) {
+    for (int c = 0; c < 3 && c < kBpp; ++c) keep[kBpp * x + c] = map[x];
+    for (int c = 3; c < kBpp; ++c) keep[kBpp * x + c] = 0xFF;
   }
-  const size_t channels = size_t(std::min(bpp, 3));
-  ForEachNonzeroRun(map, size_t(width), [&](size_t begin, size_t end) {
-    for (size_t x = begin; x < end; ++x) std::memcpy(dst + x * bpp, scratch + x * bpp, channels);
-  });
+}
+
+}  // namespace
+
+MOTIONFX_VECTOR_CLONES void BlendUnmovedRow(const uint8_t* __restrict src, uint8_t* __restrict dst,
+                                            const uint8_t* __restrict map, int width, int bpp, int admix,
+                                            uint8_t* __restrict scratch) {
+  switch (bpp) {
+    case 1: KeepMask<1>(map, scratch, width); break;
+    case 2: KeepMask<2>(map, scratch, width); break;
+    case 3: KeepMask<3>(map, scratch, width); break;
+    default: KeepMask<4>(map, scratch, width); break;
+  }
+  const size_t n = size_t(width) * bpp;
+  const auto a = uint16_t(admix), b = uint16_t(100 - admix);
+  for (size_t i = 0; i < n; ++i) {
+    const auto blended = uint8_t(DivideBy100(uint16_t(src[i] * a + dst[i] * b + 50)));
+    dst[i] = scratch[i] ? dst[i] : blended;
+  }
 }
 
 MOTIONFX_VECTOR_CLONES MotionCount CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters,
