@@ -99,9 +99,15 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
     height_ = height;
     rowBytes_ = row_bytes;
     bpp_ = row_bytes / width;
-    // Collection: three rows of histogram indices, then a row of zero bytes.
-    // Application: a row of channel sums, then a row of shifts (a byte each, and one more).
-    rowScratch_.assign(5 * size_t(width) + 1, 0);
+    // Collection: rows of channel sums, reference sums, range bases and bins,
+    // then the channel offsets, one entry a byte each. Application: a row of
+    // channel sums, then a row of shifts (one a byte, and one more).
+    const size_t n = size_t(width) * size_t(bpp_);
+    rowScratch_.assign(5 * n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t channel = i % size_t(bpp_);
+      rowScratch_[4 * n + i] = channel < 3 ? uint16_t(channel * kCollectBins) : 0;
+    }
   }
   // Fewer than three bytes a pixel hold no colour to correct.
   if (bpp_ < 3) return 1;
@@ -120,19 +126,28 @@ int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t
 void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint8_t* move_map) {
   histograms_.fill(0);
   const int width = width_;
-  uint16_t* index[3] = {rowScratch_.data(), rowScratch_.data() + width, rowScratch_.data() + 2 * width};
-  const auto* still = reinterpret_cast<const uint8_t*>(rowScratch_.data() + 3 * width);  // no pixel moving
+  const size_t bpp = size_t(bpp_), n = size_t(width) * bpp;
+  uint16_t* sums = rowScratch_.data();
+  uint16_t* referenceSums = sums + n;
+  uint16_t* bases = referenceSums + n;
+  uint16_t* bins = bases + n;
+  const uint16_t* offsets = bins + n;  // each byte's channel: 0, 1, 2 bins' worth (0 for a fourth byte)
   uint32_t* histograms = histograms_.data();  // a local pointer: the increments cannot alias members
   for (int y = 0; y < height_; ++y) {
     const size_t row = size_t(y) * rowBytes_;
-    // Where every pixel of the row counts comes out of one vector pass; the
-    // increments themselves are the only scalar step.
-    motionfx::HistogramIndices(dst + row, ref + row, move_map ? move_map + size_t(y) * width_ : still, bpp_,
-                               rangeBounds_.data(), params_.pixelDifference, kCollectBins, index, width);
+    // Where every pixel of the row counts comes out of vector passes; the
+    // increments are the only scalar step.
+    motionfx::TripleSums(dst + row, sums, n);
+    motionfx::TripleSums(ref + row, referenceSums, n);
+    motionfx::RangeBases(sums, referenceSums, rangeBounds_.data(), 3 * kCollectBins, bases, n);
+    motionfx::ChannelBins(dst + row, ref + row, offsets, params_.pixelDifference, bins, n);
+    const uint8_t* moving = move_map ? move_map + size_t(y) * width_ : nullptr;
     for (int x = 0; x < width; ++x) {
-      ++histograms[index[0][x]];
-      ++histograms[index[1][x]];
-      ++histograms[index[2][x]];
+      const size_t i = size_t(x) * bpp;
+      const uint16_t base = moving && moving[x] ? 0 : bases[i];  // range 0 takes what is not measured
+      ++histograms[base + bins[i]];
+      ++histograms[base + bins[i + 1]];
+      ++histograms[base + bins[i + 2]];
     }
   }
   // Every measured pixel lands in one bin of each channel (the extra bin

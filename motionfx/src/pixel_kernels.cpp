@@ -88,47 +88,48 @@ MOTIONFX_VECTOR_CLONES MotionCount CountMotionRow(const uint8_t* __restrict map,
   return {largest, moving};
 }
 
+MOTIONFX_VECTOR_CLONES void TripleSums(const uint8_t* __restrict bytes, uint16_t* __restrict sums, size_t n) {
+  for (size_t i = 0; i + 2 < n; ++i) sums[i] = uint16_t(bytes[i] + bytes[i + 1] + bytes[i + 2]);
+}
+
 namespace {
 
-// One body for each pixel size and for one or all range bounds (two ranges,
-// the usual setting, need one), so that each loop sees constants.
-template <int kBpp, int kBounds>
-inline void HistogramIndicesOf(const uint8_t* __restrict row, const uint8_t* __restrict reference,
-                               const uint8_t* __restrict moving, const uint16_t* __restrict bounds, int limit,
-                               int bins_per_channel, uint16_t* __restrict index0, uint16_t* __restrict index1,
-                               uint16_t* __restrict index2, int width) {
+// One body for one or all range bounds (two ranges, the usual setting, need
+// one), so that the loop sees a constant count.
+template <int kBounds>
+inline void RangeBasesOf(const uint16_t* __restrict sums, const uint16_t* __restrict reference_sums,
+                         const uint16_t* __restrict bounds, uint16_t range_size, uint16_t* __restrict bases,
+                         size_t n) {
   uint16_t b[kBounds];
   for (int k = 0; k < kBounds; ++k) b[k] = bounds[k];
-  const auto l = int16_t(limit);
-  const auto channel = uint16_t(bins_per_channel), range = uint16_t(3 * bins_per_channel);
-  auto bin = [l](int16_t d) { return uint16_t(d >= -l && d <= l ? d + 256 : 512); };
-  for (int x = 0; x < width; ++x) {
-    const uint8_t* p = row + kBpp * x;
-    const uint8_t* q = reference + kBpp * x;
-    const auto s = uint16_t(p[0] + p[1] + p[2]);
-    const auto r = uint16_t(q[0] + q[1] + q[2]);
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t s = sums[i];
     // Luminance 4..251 is a channel sum of 12..755.
-    const bool measured = (uint16_t(s - 12) <= 743) & (uint16_t(r - 12) <= 743) & (moving[x] == 0);
-    uint16_t base = range;  // range 1 ...
-    for (int k = 0; k < kBounds; ++k) base += s >= b[k] ? range : 0;  // ... plus one for each bound reached
-    base = measured ? base : 0;
-    index0[x] = uint16_t(base + bin(int16_t(p[0] - q[0])));
-    index1[x] = uint16_t(base + channel + bin(int16_t(p[1] - q[1])));
-    index2[x] = uint16_t(base + 2 * channel + bin(int16_t(p[2] - q[2])));
+    const bool measured = (uint16_t(s - 12) <= 743) & (uint16_t(reference_sums[i] - 12) <= 743);
+    uint16_t base = range_size;  // range 1 ...
+    for (int k = 0; k < kBounds; ++k) base += s >= b[k] ? range_size : 0;  // ... plus one a bound reached
+    bases[i] = measured ? base : 0;
   }
 }
 
 }  // namespace
 
-MOTIONFX_VECTOR_CLONES void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_t* moving,
-                                             int bpp, const uint16_t* bounds, int limit, int bins_per_channel,
-                                             uint16_t* const index[3], int width) {
-  const bool oneBound = bounds[1] == 0xFFFF;
-  auto run = [&](auto body) { body(row, reference, moving, bounds, limit, bins_per_channel, index[0], index[1], index[2], width); };
-  if (bpp == 4)
-    oneBound ? run(HistogramIndicesOf<4, 1>) : run(HistogramIndicesOf<4, kRangeBounds>);
+MOTIONFX_VECTOR_CLONES void RangeBases(const uint16_t* sums, const uint16_t* reference_sums, const uint16_t* bounds,
+                                       uint16_t range_size, uint16_t* bases, size_t n) {
+  if (bounds[1] == 0xFFFF)
+    RangeBasesOf<1>(sums, reference_sums, bounds, range_size, bases, n);
   else
-    oneBound ? run(HistogramIndicesOf<3, 1>) : run(HistogramIndicesOf<3, kRangeBounds>);
+    RangeBasesOf<kRangeBounds>(sums, reference_sums, bounds, range_size, bases, n);
+}
+
+MOTIONFX_VECTOR_CLONES void ChannelBins(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                        const uint16_t* __restrict offsets, int limit, uint16_t* __restrict bins,
+                                        size_t n) {
+  const auto l = int16_t(limit);
+  for (size_t i = 0; i < n; ++i) {
+    const auto d = int16_t(a[i] - b[i]);
+    bins[i] = uint16_t(offsets[i] + (d >= -l && d <= l ? d + 256 : 512));
+  }
 }
 
 MOTIONFX_VECTOR_CLONES void PixelSums(const uint8_t* __restrict row, int bpp, uint16_t* __restrict sums, int width) {

@@ -42,18 +42,25 @@ MotionCount CountMotionRow(const uint8_t* map, uint32_t* counters, int width);
 // sums[x] = the sum of the first three bytes of pixel x (3 or 4 bytes a pixel).
 void PixelSums(const uint8_t* row, int bpp, uint16_t* sums, int width);
 
-// Where each pixel of a row (3 or 4 bytes a pixel) counts in the colour
-// corrector's histograms, laid out as [range][channel][bins_per_channel]:
-// index[c][x] = range * 3 * bins_per_channel + c * bins_per_channel + bin,
-// where bin = this row's byte - the reference's + 256 when that lies within
-// +-limit, else 512. The range is 1 + the number of `bounds` (ascending
-// channel sums, unused ones 0xFFFF) the pixel's channel sum reaches; range 0
-// (never read) takes the pixels that are not measured: moving, or with a
-// luminance (channel sum / 3) outside 4..251, too near clipping to tell a
-// shift, in either picture.
+// The colour corrector's histograms are laid out as [range][channel][bin].
+// Their indices come from vector passes over the bytes of a row, each byte
+// taken as the start of a pixel (only the real starts are read):
+
+// sums[i] = bytes[i] + bytes[i + 1] + bytes[i + 2] for i < n - 2.
+void TripleSums(const uint8_t* bytes, uint16_t* sums, size_t n);
+
+// bases[i] = the first index of the range of a pixel with channel sum sums[i]:
+// range_size * (1 + the number of `bounds` reached; bounds are ascending
+// channel sums, unused ones 0xFFFF); 0 (range 0, never read) when the pixel or
+// its reference (reference_sums[i]) has a luminance (channel sum / 3) outside
+// 4..251, too near clipping to tell a shift.
 inline constexpr int kRangeBounds = 7;
-void HistogramIndices(const uint8_t* row, const uint8_t* reference, const uint8_t* moving, int bpp,
-                      const uint16_t* bounds, int limit, int bins_per_channel, uint16_t* const index[3], int width);
+void RangeBases(const uint16_t* sums, const uint16_t* reference_sums, const uint16_t* bounds, uint16_t range_size,
+                uint16_t* bases, size_t n);
+
+// bins[i] = offsets[i] + (a[i] - b[i] + 256) where that difference lies within
+// +-limit, else offsets[i] + 512.
+void ChannelBins(const uint8_t* a, const uint8_t* b, const uint16_t* offsets, int limit, uint16_t* bins, size_t n);
 
 // bytes[i] = clamp(bytes[i] - shifts[i], 0, 255).
 void SubtractClamped(uint8_t* bytes, const int16_t* shifts, size_t n);
