@@ -1,0 +1,106 @@
+// lumetto-fx as people run it: real files in, files or clear errors out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LumettoFx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lumetto-fx-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs lumetto-fx with the arguments; returns its exit status and keeps what it said.
+  int Run(const std::string& args) {
+    const std::string command = std::string(LUMETTO_FX) + " " + args + " 2>" + Path("stderr") + " >/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream err(Path("stderr"));
+    said_.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Frames of 8 x 6 pixels, 3 bytes each: a flat scene, then a block appears.
+  void WriteFrames(const std::string& name, int frames, size_t extra = 0) {
+    std::vector<char> bytes;
+    for (int f = 0; f < frames; ++f)
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+          for (int c = 0; c < 3; ++c) bytes.push_back(char(f > 0 && x >= 2 && x < 6 && y >= 1 && y < 5 ? 200 : 90));
+    bytes.resize(bytes.size() + extra, 0);
+    std::ofstream(Path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+  std::string said_;
+};
+
+}  // namespace
+
+TEST_F(LumettoFx, DetectWritesAMapAndAnObjectLinePerFrame) {
+  WriteFrames("in.raw", 3);
+  ASSERT_EQ(Run("detect --width 8 --height 6 --bpp 3 --median 0 --min-area 0 --in " + Path("in.raw") +
+                " --movemaps " + Path("maps.raw") + " --objects " + Path("objects.tsv")),
+            0)
+      << said_;
+  const std::string maps = Read("maps.raw");
+  ASSERT_EQ(maps.size(), 3u * 48u);
+  EXPECT_EQ(maps.substr(0, 48), std::string(48, '\0')) << "the first frame is learned";
+  EXPECT_EQ(uint8_t(maps[48 + 2 * 8 + 3]), 255) << "the block moves in the second frame";
+  const std::string objects = Read("objects.tsv");
+  EXPECT_EQ(objects.substr(0, objects.find('\n')), "0\t-1\t-1\t-1\t-1\t-1\t-1");
+  EXPECT_NE(objects.find("\n1\t3\t2\t1\t0\t6\t5\n"), std::string::npos) << objects;
+}
+
+TEST_F(LumettoFx, CorrectWritesFramesAndResults) {
+  WriteFrames("in.raw", 2);
+  ASSERT_EQ(Run("correct --width 8 --height 6 --bpp 3 --in " + Path("in.raw") + " --out " + Path("out.raw") +
+                " --results " + Path("results.tsv")),
+            0)
+      << said_;
+  EXPECT_EQ(Read("out.raw").size(), 2u * 144u);
+  EXPECT_EQ(Read("results.tsv"), "0\t1\n1\t1\n");
+}
+
+TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
+  WriteFrames("ragged.raw", 2, 5);
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing file", "detect --width 8 --height 6 --bpp 3 --in " + Path("none.raw") + " --movemaps " + Path("out"),
+       "No such file"},
+      {"not whole frames", "detect --width 8 --height 6 --bpp 3 --in " + Path("ragged.raw") + " --movemaps " + Path("out"),
+       "5 bytes left over"},
+      {"unknown option", "detect --width 8 --height 6 --bpp 3 --colour 1", "unknown option --colour"},
+      {"bad value", "detect --width 8 --height 6 --bpp 5 --in x --movemaps y", "bad value \"5\" for --bpp"},
+      {"missing option", "correct --width 8 --height 6 --bpp 3 --in x", "--out is required"},
+      {"unknown command", "sharpen", "unknown command"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.name;
+    EXPECT_NE(said_.find(c.says), std::string::npos) << c.name << ": " << said_;
+    EXPECT_FALSE(fs::exists(Path("out"))) << c.name;
+    EXPECT_FALSE(fs::exists(Path("out.part"))) << c.name;
+  }
+}
