@@ -12,11 +12,9 @@ namespace SWF::engine {
 namespace {
 
 using format::BitmapTag;
-using format::LimitError;
 
-void CheckSize(int64_t width, int64_t height) {
-  if (width * height > format::kMaxBitmapPixels) throw LimitError("bitmap too large");
-}
+// The player refuses a picture this large and shows the movie without it.
+bool TooLarge(int64_t width, int64_t height) { return width * height > format::kMaxBitmapPixels; }
 
 bool Uncompress(std::span<const uint8_t> in, std::vector<uint8_t>& out, size_t size) {
   out.assign(size, 0);
@@ -83,7 +81,7 @@ std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_
   if (!png) bytes = CleanJpeg(bytes);
   platform::Image image;
   if (!platform::DecodeImage(bytes, image)) return std::nullopt;
-  CheckSize(image.width, image.height);
+  if (TooLarge(image.width, image.height)) return std::nullopt;
   Bitmap out;
   out.width = image.width;
   out.height = image.height;
@@ -109,7 +107,7 @@ std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_
 std::optional<Bitmap> DecodeLossless(const BitmapTag& tag) {
   const int w = tag.width, h = tag.height;
   if (w == 0 || h == 0) return std::nullopt;
-  CheckSize(w, h);
+  if (TooLarge(w, h)) return std::nullopt;
   Bitmap out;
   out.width = w;
   out.height = h;

@@ -11,7 +11,7 @@
 namespace SWF::engine {
 
 // `tables` holds the movie's JPEGTables data (may be empty). Nothing when the
-// picture does not decode; throws format::LimitError for oversized pictures.
+// picture does not decode or is larger than kMaxBitmapPixels.
 std::optional<Bitmap> DecodeBitmap(const format::BitmapTag& tag, std::span<const uint8_t> tables);
 
 }  // namespace SWF::engine

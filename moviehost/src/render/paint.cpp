@@ -31,6 +31,12 @@ std::shared_ptr<TransformedBitmap> Transform(const engine::Bitmap& b, const form
   for (size_t i = 0; i < b.pixels.size(); ++i) {
     const uint32_t p = b.pixels[i];
     const uint32_t a = p >> 24;
+    // Fully transparent pixels stay so: the player's add terms do not
+    // make the empty parts of a bitmap appear.
+    if (a == 0) {
+      out->pixels[i] = 0;
+      continue;
+    }
     format::Rgba c{0, 0, 0, uint8_t(a)};
     if (a) {
       c.r = uint8_t(std::min<uint32_t>(255, ((p >> 16) & 255) * 255 / a));
@@ -60,15 +66,27 @@ bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toD
     case FillStyle::Kind::Radial:
     case FillStyle::Kind::Focal: {
       const auto& stops = fill.gradient.stops;
-      if (stops.empty()) return false;
+      if (stops.empty()) {
+        // The player paints a gradient without stops black.
+        SetColor(cr, cx.Apply({0, 0, 0, 255}));
+        return true;
+      }
       cairo_pattern_t* p =
           fill.kind == FillStyle::Kind::Linear ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
           : fill.kind == FillStyle::Kind::Radial
               ? cairo_pattern_create_radial(0, 0, 0, 0, 0, 16384)
               : cairo_pattern_create_radial(std::clamp(fill.gradient.focal, -0.98, 0.98) * 16384, 0, 0, 0, 0, 16384);
+      // Ratios never run backwards: a lower one is raised to the one before.
+      // One position holds at most two stops (a hard edge); the player
+      // ignores any further ones.
+      int previous = -1, atPosition = 0;
       for (const auto& s : stops) {
+        const int ratio = std::max<int>(s.ratio, previous);
+        atPosition = ratio == previous ? atPosition + 1 : 1;
+        previous = ratio;
+        if (atPosition > 2) continue;
         const auto c = cx.Apply(s.color);
-        cairo_pattern_add_color_stop_rgba(p, s.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        cairo_pattern_add_color_stop_rgba(p, ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
       }
       cairo_pattern_set_extend(p, fill.gradient.spread == 1   ? CAIRO_EXTEND_REFLECT
                                   : fill.gradient.spread == 2 ? CAIRO_EXTEND_REPEAT
