@@ -35,8 +35,9 @@ class Movie {
 
   // Plays `steps` frames: every playing timeline moves on, then scripts run.
   void Advance(unsigned steps = 1);
-  // Moves the root's playhead to `frame` (0-based, clamped) and plays on.
-  void GotoFrame(unsigned frame);
+  // Moves the root's playhead to `frame` (0-based, clamped), running that
+  // frame's scripts when `scripts` is set.
+  void GotoFrame(unsigned frame, bool scripts = true);
   void Play();
 
   // The bounds of what is on stage now, in pixels ("_root._width" and

@@ -83,8 +83,8 @@ void Movie::Advance(unsigned steps) {
   for (unsigned i = 0; i < steps; ++i) state_->stage->Tick();
 }
 
-void Movie::GotoFrame(unsigned frame) {
-  state_->stage->GotoFrame(state_->stage->Root(), frame);
+void Movie::GotoFrame(unsigned frame, bool scripts) {
+  state_->stage->GotoFrame(state_->stage->Root(), frame, scripts);
   state_->stage->RunScripts();
 }
 
