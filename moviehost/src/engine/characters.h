@@ -1,0 +1,71 @@
+// What a movie defines: characters by id, and timelines (the root's and each
+// sprite's) as frames of display-list changes and scripts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "format/tags.h"
+#include "render/geometry.h"
+
+namespace SWF::engine {
+
+// Premultiplied 32-bit pixels, native-endian ARGB (bytes B, G, R, A).
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+using ControlTag = std::variant<format::PlaceTag, format::RemoveTag>;
+
+struct Frame {
+  std::vector<ControlTag> tags;
+  std::vector<std::vector<uint8_t>> actions;  // DoAction bodies, run after the tags
+};
+
+struct Timeline {
+  std::vector<Frame> frames;                // at least one
+  std::map<std::string, unsigned> labels;   // lower-case label -> frame index
+};
+
+struct ShapeCharacter {
+  format::Rect bounds;
+  format::Shape shape;  // styles, for the renderer
+  render::Geometry geometry;
+};
+
+struct MorphCharacter {
+  format::MorphTag tag;
+};
+
+struct FontCharacter {
+  double emSquare = 1024;
+  std::vector<render::Geometry> glyphs;
+};
+
+struct TextCharacter {
+  format::TextTag tag;
+};
+
+struct SpriteCharacter {
+  Timeline timeline;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, Bitmap, FontCharacter, TextCharacter, SpriteCharacter>;
+
+struct MovieData {
+  uint8_t version = 0;
+  format::Rect stage;
+  double frameRate = 12;
+  bool hasBackground = false;
+  format::Rgba background{255, 255, 255, 255};
+  std::unordered_map<uint16_t, std::shared_ptr<const Character>> characters;
+  Timeline root;
+};
+
+}  // namespace SWF::engine

@@ -1,0 +1,49 @@
+// One object on the display list: a placed character with its transform,
+// and for sprites (and the root) a playhead and children by depth.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/characters.h"
+#include "format/types.h"
+
+namespace SWF::engine {
+
+// A morph shape drawn at one ratio, kept until the ratio changes.
+struct MorphFrame {
+  uint16_t ratio = 0;
+  format::Shape shape;
+  render::Geometry geometry;
+};
+
+struct Clip {
+  std::shared_ptr<const Character> character;  // null for the root
+  uint16_t characterId = 0;
+  int depth = 0;
+  format::Matrix matrix;
+  format::ColorTransform colorTransform;
+  uint16_t ratio = 0;
+  std::string name;
+  uint16_t clipDepth = 0;
+  format::BlendMode blend = format::BlendMode::Normal;
+  bool visible = true;
+  unsigned placedFrame = 0;  // the parent's frame that placed it
+  bool scripted = false;     // moved by a script: the timeline leaves its transform alone
+  Clip* parent = nullptr;
+  uint64_t serial = 0;       // identifies the clip in queued work
+
+  // Sprites and the root.
+  const Timeline* timeline = nullptr;
+  unsigned frame = 0;
+  bool playing = true;
+  std::map<int, std::unique_ptr<Clip>> children;
+
+  mutable std::shared_ptr<const MorphFrame> morph;
+
+  bool IsSprite() const { return timeline != nullptr; }
+};
+
+}  // namespace SWF::engine

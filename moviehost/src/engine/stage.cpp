@@ -1,0 +1,281 @@
+#include "engine/stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SWF::engine {
+
+using format::Matrix;
+using format::PlaceTag;
+using format::Rect;
+using format::RemoveTag;
+
+Stage::Stage(std::shared_ptr<const MovieData> data) : data_(std::move(data)) {
+  root_ = std::make_unique<Clip>();
+  root_->timeline = &data_->root;
+  root_->serial = nextSerial_++;
+  live_[root_->serial] = root_.get();
+  ApplyFrame(*root_, 0, true);
+}
+
+Clip* Stage::Find(uint64_t serial) const {
+  auto it = live_.find(serial);
+  return it == live_.end() ? nullptr : it->second;
+}
+
+int Stage::Level(const Clip& clip) const {
+  int level = 0;
+  for (const Clip* c = clip.parent; c; c = c->parent) ++level;
+  return level;
+}
+
+void Stage::Forget(Clip& clip) {
+  live_.erase(clip.serial);
+  for (auto& [depth, child] : clip.children) Forget(*child);
+}
+
+std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth, unsigned frame) {
+  auto found = data_->characters.find(characterId);
+  if (found == data_->characters.end()) return nullptr;
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
+    limitReached_ = true;
+    return nullptr;
+  }
+  auto clip = std::make_unique<Clip>();
+  clip->character = found->second;
+  clip->characterId = characterId;
+  clip->depth = depth;
+  clip->placedFrame = frame;
+  clip->parent = &parent;
+  clip->serial = nextSerial_++;
+  if (const auto* sprite = std::get_if<SpriteCharacter>(clip->character.get())) clip->timeline = &sprite->timeline;
+  live_[clip->serial] = clip.get();
+  return clip;
+}
+
+void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
+  auto it = parent.children.find(tag.depth);
+  Clip* target = it == parent.children.end() ? nullptr : it->second.get();
+  if (!tag.move) {
+    // A new object; a depth already taken keeps its object.
+    if (!tag.characterId || target) return;
+    auto clip = Make(parent, *tag.characterId, tag.depth, frame);
+    if (!clip) return;
+    target = clip.get();
+    parent.children[tag.depth] = std::move(clip);
+  } else {
+    if (!target) return;
+    if (tag.characterId && *tag.characterId != target->characterId) {
+      // Replacing the character keeps the transform unless the tag gives one.
+      auto clip = Make(parent, *tag.characterId, tag.depth, target->placedFrame);
+      if (!clip) return;
+      clip->matrix = target->matrix;
+      clip->colorTransform = target->colorTransform;
+      clip->ratio = target->ratio;
+      clip->name = target->name;
+      clip->clipDepth = target->clipDepth;
+      clip->blend = target->blend;
+      Forget(*target);
+      target = clip.get();
+      parent.children[tag.depth] = std::move(clip);
+    }
+    if (target->scripted) {
+      if (tag.ratio) target->ratio = *tag.ratio;
+      return;
+    }
+  }
+  if (tag.matrix) target->matrix = *tag.matrix;
+  if (tag.colorTransform) target->colorTransform = *tag.colorTransform;
+  if (tag.ratio) target->ratio = *tag.ratio;
+  if (tag.name) target->name = *tag.name;
+  if (tag.clipDepth) target->clipDepth = *tag.clipDepth;
+  if (tag.blend) target->blend = *tag.blend;
+  if (tag.visible) target->visible = *tag.visible;
+  // A new sprite shows its first frame at once.
+  if (!tag.move && target->IsSprite()) ApplyFrame(*target, 0, true);
+}
+
+void Stage::QueueScripts(Clip& clip, unsigned frame) {
+  if (!runner_) return;
+  for (const auto& actions : clip.timeline->frames[frame].actions) queue_.push_back({clip.serial, &actions});
+}
+
+void Stage::ApplyFrame(Clip& clip, unsigned frame, bool scripts) {
+  for (const ControlTag& tag : clip.timeline->frames[frame].tags) {
+    if (const auto* place = std::get_if<PlaceTag>(&tag)) {
+      Place(clip, *place, frame);
+    } else {
+      auto it = clip.children.find(std::get<RemoveTag>(tag).depth);
+      if (it != clip.children.end()) {
+        Forget(*it->second);
+        clip.children.erase(it);
+      }
+    }
+  }
+  clip.frame = frame;
+  if (scripts) QueueScripts(clip, frame);
+}
+
+// What the display list holds at a frame, replayed from the first frame.
+struct Stage::Placement {
+  uint16_t characterId = 0;
+  unsigned placedFrame = 0;
+  PlaceTag fields;  // the merged state of every tag for this object
+};
+
+void Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
+  std::map<int, Placement> wanted;
+  for (unsigned f = 0; f <= frame; ++f) {
+    for (const ControlTag& tag : clip.timeline->frames[f].tags) {
+      if (const auto* remove = std::get_if<RemoveTag>(&tag)) {
+        wanted.erase(remove->depth);
+        continue;
+      }
+      const auto& place = std::get<PlaceTag>(tag);
+      auto it = wanted.find(place.depth);
+      if (!place.move) {
+        if (!place.characterId || it != wanted.end()) continue;
+        wanted[place.depth] = {*place.characterId, f, place};
+        continue;
+      }
+      if (it == wanted.end()) continue;
+      Placement& p = it->second;
+      if (place.characterId) p.characterId = *place.characterId;
+      if (place.matrix) p.fields.matrix = place.matrix;
+      if (place.colorTransform) p.fields.colorTransform = place.colorTransform;
+      if (place.ratio) p.fields.ratio = place.ratio;
+      if (place.name) p.fields.name = place.name;
+      if (place.clipDepth) p.fields.clipDepth = place.clipDepth;
+      if (place.blend) p.fields.blend = place.blend;
+      if (place.visible) p.fields.visible = place.visible;
+    }
+  }
+  // Objects that were placed by the same tag survive the jump with their
+  // state (a sprite keeps playing where it was); the rest are remade.
+  for (auto it = clip.children.begin(); it != clip.children.end();) {
+    auto w = wanted.find(it->first);
+    if (w == wanted.end() || w->second.characterId != it->second->characterId ||
+        w->second.placedFrame != it->second->placedFrame) {
+      Forget(*it->second);
+      it = clip.children.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [depth, p] : wanted) {
+    auto it = clip.children.find(depth);
+    Clip* target;
+    bool fresh = false;
+    if (it == clip.children.end()) {
+      auto made = Make(clip, p.characterId, depth, p.placedFrame);
+      if (!made) continue;
+      target = made.get();
+      clip.children[depth] = std::move(made);
+      fresh = true;
+    } else {
+      target = it->second.get();
+    }
+    if (!target->scripted || fresh) {
+      target->matrix = p.fields.matrix.value_or(Matrix{});
+      target->colorTransform = p.fields.colorTransform.value_or(format::ColorTransform{});
+    }
+    target->ratio = p.fields.ratio.value_or(0);
+    target->name = p.fields.name.value_or("");
+    target->clipDepth = p.fields.clipDepth.value_or(0);
+    target->blend = p.fields.blend.value_or(format::BlendMode::Normal);
+    target->visible = p.fields.visible.value_or(true);
+    if (fresh && target->IsSprite()) ApplyFrame(*target, 0, true);
+  }
+  clip.frame = frame;
+  if (scripts) QueueScripts(clip, frame);
+}
+
+void Stage::GotoFrame(Clip& clip, unsigned frame, bool scripts) {
+  if (!clip.IsSprite()) return;
+  frame = std::min<unsigned>(frame, unsigned(clip.timeline->frames.size() - 1));
+  if (frame == clip.frame) return;
+  if (frame > clip.frame) {
+    for (unsigned f = clip.frame + 1; f <= frame; ++f) ApplyFrame(clip, f, scripts && f == frame);
+  } else {
+    Rebuild(clip, frame, scripts);
+  }
+}
+
+void Stage::TickClip(Clip& clip, int level) {
+  // Children placed by this tick start on their first frame; only those
+  // already there move on.
+  for (auto& [depth, child] : clip.children)
+    if (child->IsSprite()) TickClip(*child, level + 1);
+  if (!clip.playing || clip.timeline->frames.size() < 2) return;
+  const unsigned next = clip.frame + 1;
+  if (next < clip.timeline->frames.size()) {
+    ApplyFrame(clip, next, true);
+  } else {
+    Rebuild(clip, 0, true);
+  }
+}
+
+void Stage::Tick() {
+  TickClip(*root_, 0);
+  RunScripts();
+}
+
+void Stage::RunScripts() {
+  // Scripts may queue more (a jump runs the target frame's script); each
+  // runner bounds its own steps, and the number of runs is bounded here.
+  size_t runs = 0;
+  while (!queue_.empty() && runs < 10000) {
+    auto batch = std::move(queue_);
+    queue_.clear();
+    for (const Queued& q : batch) {
+      Clip* clip = Find(q.serial);
+      if (clip && runner_) runner_(*this, *clip, *q.actions);
+      ++runs;
+    }
+  }
+  queue_.clear();
+}
+
+std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
+  std::optional<Rect> out;
+  auto add = [&out](const Rect& r) {
+    if (!out) {
+      out = r;
+      return;
+    }
+    out->xmin = std::min(out->xmin, r.xmin);
+    out->ymin = std::min(out->ymin, r.ymin);
+    out->xmax = std::max(out->xmax, r.xmax);
+    out->ymax = std::max(out->ymax, r.ymax);
+  };
+  auto addRect = [&](const Rect& r, const Matrix& t) {
+    double xs[4] = {double(r.xmin), double(r.xmax), double(r.xmin), double(r.xmax)};
+    double ys[4] = {double(r.ymin), double(r.ymin), double(r.ymax), double(r.ymax)};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double x = t.a * xs[i] + t.c * ys[i] + t.tx, y = t.b * xs[i] + t.d * ys[i] + t.ty;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    auto clampTwips = [](double v) { return int32_t(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
+    add({clampTwips(x0), clampTwips(x1), clampTwips(y0), clampTwips(y1)});
+  };
+  if (clip.character) {
+    if (const auto* shape = std::get_if<ShapeCharacter>(clip.character.get())) {
+      addRect(shape->bounds, m);
+    } else if (const auto* morph = std::get_if<MorphCharacter>(clip.character.get())) {
+      const double t = clip.ratio / 65535.0;
+      const Rect& s = morph->tag.startBounds;
+      const Rect& e = morph->tag.endBounds;
+      auto lerp = [t](int32_t a, int32_t b) { return int32_t(std::lround(a + (double(b) - a) * t)); };
+      addRect({lerp(s.xmin, e.xmin), lerp(s.xmax, e.xmax), lerp(s.ymin, e.ymin), lerp(s.ymax, e.ymax)}, m);
+    } else if (const auto* text = std::get_if<TextCharacter>(clip.character.get())) {
+      addRect(text->tag.bounds, m);
+    }
+  }
+  for (const auto& [depth, child] : clip.children) {
+    if (auto r = Bounds(*child, m * child->matrix)) add(*r);
+  }
+  return out;
+}
+
+}  // namespace SWF::engine

@@ -1,0 +1,79 @@
+// The display list and its timelines: placing, moving and removing objects
+// frame by frame, seeking, ticking every sprite, the bounds of what is shown,
+// and the frame scripts, which run after the display list of a tick is done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/characters.h"
+#include "engine/clip.h"
+
+namespace SWF::engine {
+
+class Stage;
+
+// Runs one DoAction body on `clip`. Installed by the script interpreter.
+using ActionRunner = std::function<void(Stage&, Clip&, std::span<const uint8_t>)>;
+
+class Stage {
+ public:
+  static constexpr size_t kMaxClips = 100000;
+  static constexpr int kMaxNesting = 64;
+
+  explicit Stage(std::shared_ptr<const MovieData> data);
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  const MovieData& Data() const { return *data_; }
+  Clip& Root() { return *root_; }
+  const Clip& Root() const { return *root_; }
+
+  void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
+
+  // One frame: every sprite's children first, then its own playhead.
+  void Tick();
+  // Moves a clip's playhead to `frame` (0-based, clamped), running that
+  // frame's scripts when `scripts` is set.
+  void GotoFrame(Clip& clip, unsigned frame, bool scripts = true);
+  // Runs queued frame scripts until none are left.
+  void RunScripts();
+
+  // Bounds in twips of a clip and its children under `m`; nothing when empty.
+  std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
+
+  // The clip with that serial, if it still exists.
+  Clip* Find(uint64_t serial) const;
+
+  // Set when a bound on clips or nesting was reached and objects were left out.
+  bool LimitReached() const { return limitReached_; }
+
+ private:
+  struct Placement;
+  void ApplyFrame(Clip& clip, unsigned frame, bool scripts);
+  void Rebuild(Clip& clip, unsigned frame, bool scripts);
+  void Place(Clip& parent, const format::PlaceTag& tag, unsigned frame);
+  std::unique_ptr<Clip> Make(Clip& parent, uint16_t characterId, int depth, unsigned frame);
+  void Forget(Clip& clip);
+  void TickClip(Clip& clip, int level);
+  void QueueScripts(Clip& clip, unsigned frame);
+  int Level(const Clip& clip) const;
+
+  std::shared_ptr<const MovieData> data_;
+  std::unique_ptr<Clip> root_;
+  ActionRunner runner_;
+  std::unordered_map<uint64_t, Clip*> live_;
+  uint64_t nextSerial_ = 1;
+  bool limitReached_ = false;
+  struct Queued {
+    uint64_t serial;
+    const std::vector<uint8_t>* actions;
+  };
+  std::vector<Queued> queue_;
+};
+
+}  // namespace SWF::engine

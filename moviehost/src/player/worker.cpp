@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <cmath>
+
+#include "moviehost/flash_info.h"
+#include "moviehost/movie.h"
+#include "player/context.h"
+#include "text/path_text.h"
+
+namespace SWF::player {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Worker {
+  std::shared_ptr<Context> ctx;
+  std::unique_ptr<Movie> movie;
+  Clock::time_point played;  // wall time the movie has been played up to
+
+  bool LoadMovie() {
+    uint32_t width = 0, height = 0;
+    if (!GetFlashInfo(detail::WideFromUtf8(ctx->path).c_str(), nullptr, nullptr, &width, &height, nullptr)) return false;
+    movie = Movie::LoadFile(ctx->path);
+    if (!movie) return false;
+    // The root clip's size over every frame, measured without scripts.
+    unsigned minW = 0, maxW = 0, minH = 0, maxH = 0;
+    for (unsigned n = 0; n < movie->FrameCount(); ++n) {
+      movie->GotoFrame(n, false);
+      const auto w = unsigned(std::clamp(movie->RootWidth(), 0.0, 4e9));
+      const auto h = unsigned(std::clamp(movie->RootHeight(), 0.0, 4e9));
+      if (minW == 0 || w < minW) minW = w;
+      if (w > maxW) maxW = w;
+      if (minH == 0 || h < minH) minH = h;
+      if (h > maxH) maxH = h;
+    }
+    movie->GotoFrame(0, false);
+    movie->Play();
+    std::lock_guard lock(ctx->mutex);
+    ctx->minWidth = minW, ctx->maxWidth = maxW, ctx->minHeight = minH, ctx->maxHeight = maxH;
+    ctx->width = width ? width : ScreenWidth();
+    ctx->height = height ? height : ScreenHeight();
+    return true;
+  }
+
+  // Plays the frames that wall time has brought since the last request, at
+  // most a second's worth (a long pause does not make the movie race).
+  void CatchUp() {
+    const auto now = Clock::now();
+    const double rate = std::max(movie->FrameRate(), 0.01);
+    const auto frame = std::chrono::duration<double>(1.0 / rate);
+    const auto due = unsigned(std::min((now - played) / frame, std::max(rate, 1.0)));
+    if (due == 0) return;
+    movie->Advance(due);
+    played = (now - played) / frame > std::max(rate, 1.0)
+                 ? now
+                 : played + std::chrono::duration_cast<Clock::duration>(frame * due);
+  }
+
+  int Draw() {
+    uint32_t background;
+    {
+      std::lock_guard lock(ctx->mutex);
+      background = ctx->background;
+    }
+    return ctx->renderer->Draw(*movie, background);
+  }
+
+  void Resize() {
+    unsigned w, h;
+    {
+      std::lock_guard lock(ctx->mutex);
+      w = ctx->width, h = ctx->height;
+    }
+    if (w == 0 || h == 0) return;
+    if (ctx->renderer->Resize(w, h)) Draw();
+  }
+
+  void Cursor() {
+    unsigned x, y, w, h;
+    {
+      std::lock_guard lock(ctx->mutex);
+      x = ctx->cursorX, y = ctx->cursorY, w = ctx->width, h = ctx->height;
+    }
+    // From the movie's pixels to stage pixels, through the same fit the
+    // drawing uses.
+    const double sw = movie->StageWidth(), sh = movie->StageHeight();
+    if (sw <= 0 || sh <= 0) return movie->SetMouse(x, y);
+    const double scale = std::min(w / sw, h / sh);
+    movie->SetMouse((x - (w - sw * scale) / 2) / scale, (y - (h - sh * scale) / 2) / scale);
+  }
+
+  void Serve() {
+    for (;;) {
+      ctx->Set(kDone);
+      unsigned events;
+      {
+        std::unique_lock lock(ctx->mutex);
+        ctx->changed.wait(lock, [&] { return (ctx->events & (kStop | kCursor | kSnapshot | kResize)) != 0; });
+        events = ctx->events;
+      }
+      if (events & kStop) return;
+      if (events & kCursor) {
+        Cursor();
+        ctx->Reset(kCursor);
+      } else if (events & kSnapshot) {
+        CatchUp();
+        Draw();
+        ctx->Reset(kSnapshot);
+      } else if (events & kResize) {
+        Resize();
+        ctx->Reset(kResize);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void RunWorker(std::shared_ptr<Context> context) {
+  {
+    Worker worker{context, nullptr, Clock::now()};
+    if (worker.LoadMovie()) {
+      context->renderer = MakeRenderer(context->playerVersion);
+      worker.played = Clock::now();
+      worker.Resize();
+      worker.Serve();
+    }
+    context->renderer.reset();
+  }
+  std::lock_guard lock(context->mutex);
+  context->workerEnded = true;
+  context->changed.notify_all();
+}
+
+}  // namespace SWF::player

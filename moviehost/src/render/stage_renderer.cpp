@@ -1,0 +1,259 @@
+#include "render/stage_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/morph.h"
+#include "render/paint.h"
+
+namespace SWF::render {
+namespace {
+
+using engine::Clip;
+using format::ColorTransform;
+using format::Matrix;
+
+class Painter {
+ public:
+  Painter(cairo_t* cr, const engine::Stage& stage) : cr_(cr), stage_(stage) {
+    bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
+      auto it = stage_.Data().characters.find(id);
+      return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
+    };
+  }
+
+  void Children(const Clip& clip, const Matrix& m, const ColorTransform& cx, bool mask) {
+    std::vector<const Clip*> list;
+    list.reserve(clip.children.size());
+    for (const auto& [depth, child] : clip.children) list.push_back(child.get());
+    Range(list, 0, list.size(), m, cx, mask);
+  }
+
+ private:
+  // Draws list[begin, end); a mask object takes the objects up to its clip
+  // depth and shows them only inside its fills.
+  void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
+             bool mask) {
+    for (size_t i = begin; i < end;) {
+      const Clip& c = *list[i];
+      if (!c.clipDepth) {
+        Object(c, m, cx, mask);
+        ++i;
+        continue;
+      }
+      size_t last = i + 1;
+      while (last < end && list[last]->depth <= c.clipDepth) ++last;
+      if (!mask) {
+        cairo_push_group(cr_);
+        Range(list, i + 1, last, m, cx, false);
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_push_group(cr_);
+        Object(c, m, cx, true);
+        cairo_pattern_t* coverage = cairo_pop_group(cr_);
+        cairo_set_source(cr_, content);
+        cairo_mask(cr_, coverage);
+        cairo_pattern_destroy(content);
+        cairo_pattern_destroy(coverage);
+      } else {
+        // Inside a mask only coverage counts: the masked objects add nothing
+        // beyond their own mask.
+        Range(list, i + 1, last, m, cx, true);
+      }
+      i = last;
+    }
+  }
+
+  void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
+    if (!c.visible && !mask) return;
+    const Matrix m = parent * c.matrix;
+    const ColorTransform cx = parentCx * c.colorTransform;
+    const auto blend = mask ? format::BlendMode::Normal : c.blend;
+    if (blend == format::BlendMode::Normal) {
+      Content(c, m, cx, mask);
+      return;
+    }
+    cairo_push_group(cr_);
+    Content(c, m, cx, mask);
+    cairo_pattern_t* group = cairo_pop_group(cr_);
+    cairo_set_source(cr_, group);
+    switch (blend) {
+      case format::BlendMode::Invert: {
+        // The colours under the object turn to their opposites where it covers.
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_mask(cr_, group);
+        break;
+      }
+      case format::BlendMode::Subtract:
+        // d - s: invert, add, invert back (exact on opaque pixels).
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_paint(cr_);
+        cairo_set_source(cr_, group);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
+        cairo_paint(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_paint(cr_);
+        break;
+      default:
+        cairo_set_operator(cr_, Operator(blend));
+        cairo_paint(cr_);
+    }
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(group);
+  }
+
+  static cairo_operator_t Operator(format::BlendMode b) {
+    switch (b) {
+      case format::BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+      case format::BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+      case format::BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+      case format::BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+      case format::BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+      case format::BlendMode::Add: return CAIRO_OPERATOR_ADD;
+      case format::BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+      case format::BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+      case format::BlendMode::Alpha: return CAIRO_OPERATOR_DEST_IN;
+      case format::BlendMode::Erase: return CAIRO_OPERATOR_DEST_OUT;
+      default: return CAIRO_OPERATOR_OVER;
+    }
+  }
+
+  void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (c.IsSprite()) {
+      Children(c, m, cx, mask);
+      return;
+    }
+    if (!c.character) return;
+    if (const auto* shape = std::get_if<engine::ShapeCharacter>(c.character.get())) {
+      Shape(shape->shape, shape->geometry, m, cx, mask);
+    } else if (const auto* morph = std::get_if<engine::MorphCharacter>(c.character.get())) {
+      if (!c.morph || c.morph->ratio != c.ratio) {
+        auto frame = std::make_shared<engine::MorphFrame>();
+        frame->ratio = c.ratio;
+        frame->shape = engine::MorphShapeAt(morph->tag, c.ratio / 65535.0);
+        frame->geometry = BuildGeometry(frame->shape);
+        c.morph = std::move(frame);
+      }
+      Shape(c.morph->shape, c.morph->geometry, m, cx, mask);
+    } else if (const auto* text = std::get_if<engine::TextCharacter>(c.character.get())) {
+      Text(text->tag, m, cx);
+    }
+  }
+
+  void Path(const std::vector<PathCommand>& commands, const Matrix& m) {
+    cairo_new_path(cr_);
+    auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
+    auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
+    double px = 0, py = 0;
+    for (const auto& cmd : commands) {
+      const double tx = x(cmd.to), ty = y(cmd.to);
+      switch (cmd.op) {
+        case PathCommand::Op::Move:
+          cairo_move_to(cr_, tx, ty);
+          break;
+        case PathCommand::Op::Line:
+          cairo_line_to(cr_, tx, ty);
+          break;
+        case PathCommand::Op::Quad: {
+          const double qx = x(cmd.control), qy = y(cmd.control);
+          cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
+                         ty + 2.0 / 3 * (qy - ty), tx, ty);
+          break;
+        }
+      }
+      px = tx;
+      py = ty;
+    }
+  }
+
+  void Shape(const format::Shape& shape, const Geometry& g, const Matrix& m, const ColorTransform& cx, bool mask) {
+    cairo_set_fill_rule(cr_, g.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    for (size_t l = 0; l < g.layers.size() && l < shape.layers.size(); ++l) {
+      const auto& styles = shape.layers[l];
+      for (const auto& fill : g.layers[l].fills) {
+        if (mask) {
+          cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+        } else if (!SetFillSource(cr_, styles.fills[fill.style], m, cx, bitmaps_)) {
+          continue;
+        }
+        Path(fill.commands, m);
+        cairo_fill(cr_);
+      }
+      if (mask) continue;  // masks use their fills only
+      for (const auto& stroke : g.layers[l].strokes) Stroke(styles.lines[stroke.style], stroke, m, cx);
+    }
+  }
+
+  void Stroke(const format::LineStyle& line, const StrokePath& path, const Matrix& m, const ColorTransform& cx) {
+    if (line.hasFill) {
+      if (!SetFillSource(cr_, line.fill, m, cx, bitmaps_)) return;
+    } else {
+      const auto c = cx.Apply(line.color);
+      cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    }
+    // The pen is scaled by the transform but never thinner than a pixel.
+    const double sx = std::fabs(m.a + m.c), sy = std::fabs(m.b + m.d);
+    const double scale = std::sqrt((sx * sx + sy * sy) / 2);
+    const double width = std::max(line.width * scale, 1.0);
+    cairo_set_line_width(cr_, std::isfinite(width) ? std::min(width, 1e5) : 1.0);
+    cairo_set_line_cap(cr_, line.cap == format::LineStyle::Cap::None     ? CAIRO_LINE_CAP_BUTT
+                            : line.cap == format::LineStyle::Cap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                        : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, line.join == format::LineStyle::Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
+                             : line.join == format::LineStyle::Join::Miter ? CAIRO_LINE_JOIN_MITER
+                                                                          : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_miter_limit(cr_, std::max(line.miterLimit, 1.0));
+    Path(path.commands, m);
+    if (path.closed && !line.noClose) cairo_close_path(cr_);
+    cairo_stroke(cr_);
+  }
+
+  void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
+    const Matrix base = m * text.matrix;
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    for (const auto& run : text.runs) {
+      auto it = stage_.Data().characters.find(run.fontId);
+      if (it == stage_.Data().characters.end()) continue;
+      const auto* font = std::get_if<engine::FontCharacter>(it->second.get());
+      if (!font) continue;
+      const auto color = cx.Apply(run.color);
+      cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+      const double scale = run.height / font->emSquare;
+      double x = run.x;
+      for (const auto& glyph : run.glyphs) {
+        if (glyph.index < font->glyphs.size()) {
+          const Matrix place = base * Matrix{scale, 0, 0, scale, x, double(run.y)};
+          for (const auto& layer : font->glyphs[glyph.index].layers)
+            for (const auto& fill : layer.fills) {
+              Path(fill.commands, place);
+              cairo_fill(cr_);
+            }
+        }
+        x += glyph.advance;
+      }
+    }
+  }
+
+  cairo_t* cr_;
+  const engine::Stage& stage_;
+  BitmapLookup bitmaps_;
+};
+
+}  // namespace
+
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice) {
+  const auto& r = stage.Data().stage;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+  // What lies outside the stage is not drawn.
+  const double x0 = toDevice.a * r.xmin + toDevice.tx, y0 = toDevice.d * r.ymin + toDevice.ty;
+  const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_clip(cr);
+  Painter(cr, stage).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  cairo_restore(cr);
+}
+
+}  // namespace SWF::render

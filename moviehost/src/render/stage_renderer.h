@@ -1,0 +1,16 @@
+// Draws the display list with cairo: shapes from their prepared geometry,
+// morph shapes at their ratio, static text from glyph outlines, sprites with
+// their children; colour transforms, masks and blend modes.
+#pragma once
+
+#include <cairo.h>
+
+#include "engine/stage.h"
+
+namespace SWF::render {
+
+// Draws everything on the stage into `cr` (identity transform: device
+// pixels), with `toDevice` mapping stage twips to device pixels.
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const format::Matrix& toDevice);
+
+}  // namespace SWF::render

@@ -1,0 +1,427 @@
+#include "swf_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace swfwriter {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class Bits {
+ public:
+  void Put(uint32_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+      current_ = uint8_t(current_ << 1 | ((value >> i) & 1));
+      if (++used_ == 8) Flush();
+    }
+  }
+  void Align() {
+    if (used_) {
+      current_ = uint8_t(current_ << (8 - used_));
+      Flush();
+    }
+  }
+  void U8(uint8_t v) { Align(), out.push_back(v); }
+  void U16(uint16_t v) { U8(uint8_t(v)), U8(uint8_t(v >> 8)); }
+  void U32(uint32_t v) { U16(uint16_t(v)), U16(uint16_t(v >> 16)); }
+  void Bytes(const std::vector<uint8_t>& b) { Align(), out.insert(out.end(), b.begin(), b.end()); }
+  void Color(Rgba c, bool alpha) {
+    U8(c.r), U8(c.g), U8(c.b);
+    if (alpha) U8(c.a);
+  }
+  std::vector<uint8_t> out;
+
+ private:
+  void Flush() {
+    out.push_back(current_);
+    current_ = 0;
+    used_ = 0;
+  }
+  uint8_t current_ = 0;
+  int used_ = 0;
+};
+
+// Bits needed for a signed value.
+int SignedBits(int64_t v) {
+  int n = 1;
+  while (v < -(int64_t(1) << (n - 1)) || v >= (int64_t(1) << (n - 1))) ++n;
+  return n;
+}
+
+int32_t Twips(double px) { return int32_t(std::lround(px * 20)); }
+
+void PutRect(Bits& b, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  const int n = std::max({SignedBits(x0), SignedBits(x1), SignedBits(y0), SignedBits(y1)});
+  b.Align();
+  b.Put(n, 5);
+  for (int32_t v : {x0, x1, y0, y1}) b.Put(uint32_t(v), n);
+  b.Align();
+}
+
+// a, b, c, d as 16.16, translation in twips.
+void PutMatrix(Bits& w, double a, double b, double c, double d, int32_t tx, int32_t ty) {
+  w.Align();
+  const bool scale = a != 1 || d != 1, rotate = b != 0 || c != 0;
+  w.Put(scale, 1);
+  if (scale) {
+    const int32_t sa = int32_t(std::lround(a * 65536)), sd = int32_t(std::lround(d * 65536));
+    const int n = std::max(SignedBits(sa), SignedBits(sd));
+    w.Put(n, 5), w.Put(uint32_t(sa), n), w.Put(uint32_t(sd), n);
+  }
+  w.Put(rotate, 1);
+  if (rotate) {
+    const int32_t rb = int32_t(std::lround(b * 65536)), rc = int32_t(std::lround(c * 65536));
+    const int n = std::max(SignedBits(rb), SignedBits(rc));
+    w.Put(n, 5), w.Put(uint32_t(rb), n), w.Put(uint32_t(rc), n);
+  }
+  const int n = (tx == 0 && ty == 0) ? 0 : std::max(SignedBits(tx), SignedBits(ty));
+  w.Put(n, 5);
+  if (n) w.Put(uint32_t(tx), n), w.Put(uint32_t(ty), n);
+  w.Align();
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
+  uLongf size = compressBound(uLong(in.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, in.data(), uLong(in.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+// Shape records of closed paths with fill style 1 (fill1) and line 1.
+void PutPaths(Bits& b, const std::vector<Path>& paths, bool fill, bool line) {
+  b.Put(1, 4);  // fill index bits
+  b.Put(line ? 1 : 0, 4);
+  int32_t penX = 0, penY = 0;
+  bool first = true;
+  for (const Path& p : paths) {
+    const int32_t x = Twips(p.startX), y = Twips(p.startY);
+    b.Put(0, 1);
+    b.Put((first && line ? 0x08 : 0) | (first && fill ? 0x04 : 0) | 0x01, 5);
+    const int n = std::max(SignedBits(x), SignedBits(y));
+    b.Put(n, 5), b.Put(uint32_t(x), n), b.Put(uint32_t(y), n);
+    if (first && fill) b.Put(1, 1);
+    if (first && line) b.Put(1, 1);
+    first = false;
+    penX = x, penY = y;
+    for (const auto& s : p.segments) {
+      const int32_t tx = Twips(s.x), ty = Twips(s.y);
+      if (s.curve) {
+        const int32_t cx = Twips(s.cx), cy = Twips(s.cy);
+        const int32_t v[4] = {cx - penX, cy - penY, tx - cx, ty - cy};
+        int n2 = 2;
+        for (int32_t d : v) n2 = std::max(n2, SignedBits(d));
+        b.Put(1, 1), b.Put(0, 1), b.Put(n2 - 2, 4);
+        for (int32_t d : v) b.Put(uint32_t(d), n2);
+      } else {
+        const int32_t dx = tx - penX, dy = ty - penY;
+        const int n2 = std::max({2, SignedBits(dx), SignedBits(dy)});
+        b.Put(1, 1), b.Put(1, 1), b.Put(n2 - 2, 4), b.Put(1, 1);
+        b.Put(uint32_t(dx), n2), b.Put(uint32_t(dy), n2);
+      }
+      penX = tx, penY = ty;
+    }
+  }
+  b.Put(0, 6);
+  b.Align();
+}
+
+}  // namespace
+
+Path Path::Rect(double x, double y, double w, double h) {
+  Path p;
+  p.startX = x, p.startY = y;
+  p.LineTo(x + w, y).LineTo(x + w, y + h).LineTo(x, y + h).LineTo(x, y);
+  return p;
+}
+
+Path Path::Ellipse(double cx, double cy, double rx, double ry) {
+  Path p;
+  p.startX = cx + rx, p.startY = cy;
+  // Eight quadratic arcs; control points on the circumscribed octagon.
+  const double k = 1 / std::cos(kPi / 8);
+  for (int i = 1; i <= 8; ++i) {
+    const double a = i * kPi / 4, m = a - kPi / 8;
+    p.CurveTo(cx + rx * k * std::cos(m), cy + ry * k * std::sin(m), cx + rx * std::cos(a), cy + ry * std::sin(a));
+  }
+  return p;
+}
+
+Path& Path::LineTo(double x, double y) {
+  segments.push_back({false, 0, 0, x, y});
+  return *this;
+}
+
+Path& Path::CurveTo(double cx, double cy, double x, double y) {
+  segments.push_back({true, cx, cy, x, y});
+  return *this;
+}
+
+Writer::Writer(int version, double width, double height, double frameRate)
+    : version_(version), width_(width), height_(height), frameRate_(frameRate) {}
+
+void Writer::Tag(uint16_t code, const std::vector<uint8_t>& body) {
+  auto& out = *current_;
+  const bool big = body.size() >= 63;
+  const uint16_t head = uint16_t(code << 6 | (big ? 63 : body.size()));
+  out.push_back(uint8_t(head)), out.push_back(uint8_t(head >> 8));
+  if (big)
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(body.size() >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+void Writer::Background(Rgba c) {
+  Bits b;
+  b.Color(c, false);
+  Tag(9, b.out);
+}
+
+uint16_t Writer::Shape(const std::vector<Path>& paths, const Fill& fill, std::optional<std::pair<double, Rgba>> line) {
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const Path& p : paths) {
+    x0 = std::min(x0, p.startX), x1 = std::max(x1, p.startX), y0 = std::min(y0, p.startY), y1 = std::max(y1, p.startY);
+    for (const auto& s : p.segments) {
+      x0 = std::min({x0, s.x, s.curve ? s.cx : s.x}), x1 = std::max({x1, s.x, s.curve ? s.cx : s.x});
+      y0 = std::min({y0, s.y, s.curve ? s.cy : s.y}), y1 = std::max({y1, s.y, s.curve ? s.cy : s.y});
+    }
+  }
+  const double pad = line ? line->first / 2 : 0;
+  PutRect(b, Twips(x0 - pad), Twips(x1 + pad), Twips(y0 - pad), Twips(y1 + pad));
+  b.U8(1);  // one fill style
+  const double c = std::cos(fill.rotate * kPi / 180), s = std::sin(fill.rotate * kPi / 180);
+  switch (fill.kind) {
+    case Fill::Kind::Solid:
+      b.U8(0x00);
+      b.Color(fill.color, true);
+      break;
+    case Fill::Kind::Linear:
+    case Fill::Kind::Radial: {
+      b.U8(fill.kind == Fill::Kind::Linear ? 0x10 : 0x12);
+      // The gradient square is 32768 twips wide: scale 1 spans 1638.4 pixels.
+      PutMatrix(b, fill.scaleX * c, fill.scaleX * s, -fill.scaleY * s, fill.scaleY * c, Twips(fill.x), Twips(fill.y));
+      b.U8(uint8_t(fill.stops.size()));
+      for (const auto& [ratio, color] : fill.stops) b.U8(ratio), b.Color(color, true);
+      break;
+    }
+    case Fill::Kind::Bitmap:
+      b.U8(fill.repeat ? 0x40 : 0x41);
+      b.U16(fill.bitmapId);
+      PutMatrix(b, 20 * fill.scaleX * c, 20 * fill.scaleX * s, -20 * fill.scaleY * s, 20 * fill.scaleY * c,
+                Twips(fill.x), Twips(fill.y));
+      break;
+  }
+  if (line) {
+    b.U8(1);
+    b.U16(uint16_t(Twips(line->first)));
+    b.Color(line->second, true);
+  } else {
+    b.U8(0);
+  }
+  PutPaths(b, paths, true, line.has_value());
+  Tag(32, b.out);  // DefineShape3
+  return id;
+}
+
+uint16_t Writer::Bitmap(int width, int height, const std::vector<Rgba>& pixels) {
+  const uint16_t id = NextId();
+  std::vector<uint8_t> argb;
+  argb.reserve(pixels.size() * 4);
+  for (const Rgba& p : pixels) {
+    // Stored premultiplied.
+    argb.push_back(p.a);
+    argb.push_back(uint8_t(p.r * p.a / 255));
+    argb.push_back(uint8_t(p.g * p.a / 255));
+    argb.push_back(uint8_t(p.b * p.a / 255));
+  }
+  Bits b;
+  b.U16(id);
+  b.U8(5);
+  b.U16(uint16_t(width));
+  b.U16(uint16_t(height));
+  b.Bytes(Deflate(argb));
+  Tag(36, b.out);  // DefineBitsLossless2
+  return id;
+}
+
+uint16_t Writer::SquareFont() {
+  const uint16_t id = NextId();
+  Bits glyph;
+  // A 1024-unit square from (0, -1024) to (1024, 0): the baseline at the bottom.
+  glyph.Put(1, 4), glyph.Put(0, 4);
+  glyph.Put(0, 1), glyph.Put(0x04 | 0x01, 5), glyph.Put(12, 5), glyph.Put(0, 12), glyph.Put(uint32_t(-1024), 12);
+  glyph.Put(1, 1);
+  const int32_t steps[4][2] = {{1024, 0}, {0, 1024}, {-1024, 0}, {0, -1024}};
+  for (auto& st : steps) {
+    glyph.Put(1, 1), glyph.Put(1, 1), glyph.Put(12 - 2, 4), glyph.Put(1, 1);
+    glyph.Put(uint32_t(st[0]), 12), glyph.Put(uint32_t(st[1]), 12);
+  }
+  glyph.Put(0, 6);
+  glyph.Align();
+  Bits b;
+  b.U16(id);
+  b.U16(2);  // offset table: one entry
+  b.Bytes(glyph.out);
+  Tag(10, b.out);  // DefineFont
+  return id;
+}
+
+uint16_t Writer::Text(uint16_t font, double x, double y, double size, int count, double advance, Rgba color) {
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  PutRect(b, Twips(x), Twips(x + advance * count + size), Twips(y - size), Twips(y));
+  PutMatrix(b, 1, 0, 0, 1, 0, 0);
+  b.U8(1);   // glyph bits
+  b.U8(16);  // advance bits
+  b.U8(0x80 | 0x08 | 0x04 | 0x02 | 0x01);
+  b.U16(font);
+  b.Color(color, true);
+  b.U16(uint16_t(int16_t(Twips(x))));
+  b.U16(uint16_t(int16_t(Twips(y))));
+  b.U16(uint16_t(Twips(size)));
+  b.U8(uint8_t(count));
+  for (int i = 0; i < count; ++i) b.Put(0, 1), b.Put(uint32_t(Twips(advance)), 16);
+  b.Align();
+  b.U8(0);
+  Tag(33, b.out);  // DefineText2
+  return id;
+}
+
+void Writer::BeginSprite() {
+  sprite_.clear();
+  spriteFrames_ = 0;
+  current_ = &sprite_;
+}
+
+uint16_t Writer::EndSprite() {
+  Tag(0, {});
+  current_ = &tags_;
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  b.U16(uint16_t(spriteFrames_));
+  b.Bytes(sprite_);
+  Tag(39, b.out);
+  return id;
+}
+
+void Writer::PlaceObject(int depth, const Place& p) {
+  Bits b;
+  const bool cx = p.alphaPercent.has_value();
+  b.U8(uint8_t(0x02 | 0x04 | (cx ? 0x08 : 0) | (p.name.empty() ? 0 : 0x20) | (p.clipDepth ? 0x40 : 0)));
+  b.U16(uint16_t(depth));
+  b.U16(p.id);
+  const double r = p.rotation * kPi / 180;
+  PutMatrix(b, p.scaleX * std::cos(r), p.scaleX * std::sin(r), -p.scaleY * std::sin(r), p.scaleY * std::cos(r),
+            Twips(p.x), Twips(p.y));
+  if (cx) {
+    const int32_t am = *p.alphaPercent * 256 / 100;
+    b.Put(0, 1), b.Put(1, 1);  // multiply terms only
+    const int n = SignedBits(std::max(am, 256));
+    b.Put(n, 4);
+    for (int32_t v : {256, 256, 256, am}) b.Put(uint32_t(v), n);
+    b.Align();
+  }
+  if (!p.name.empty()) {
+    b.Align();
+    for (char ch : p.name) b.U8(uint8_t(ch));
+    b.U8(0);
+  }
+  if (p.clipDepth) b.U16(p.clipDepth);
+  Tag(26, b.out);
+}
+
+void Writer::MoveObject(int depth, double x, double y) {
+  Bits b;
+  b.U8(0x01 | 0x04);
+  b.U16(uint16_t(depth));
+  PutMatrix(b, 1, 0, 0, 1, Twips(x), Twips(y));
+  Tag(26, b.out);
+}
+
+void Writer::RemoveObject(int depth) {
+  Bits b;
+  b.U16(uint16_t(depth));
+  Tag(28, b.out);
+}
+
+void Writer::Action(const std::vector<uint8_t>& actions) {
+  std::vector<uint8_t> body = actions;
+  body.push_back(0);
+  Tag(12, body);
+}
+
+void Writer::Label(const std::string& name) {
+  std::vector<uint8_t> body(name.begin(), name.end());
+  body.push_back(0);
+  Tag(43, body);
+}
+
+void Writer::ShowFrame() {
+  Tag(1, {});
+  ++(current_ == &tags_ ? rootFrames_ : spriteFrames_);
+}
+
+std::vector<uint8_t> Writer::Finish(bool compressed) {
+  Tag(0, {});
+  Bits body;
+  PutRect(body, 0, Twips(width_), 0, Twips(height_));
+  const uint16_t rate = uint16_t(std::lround(frameRate_ * 256));
+  body.U8(uint8_t(rate)), body.U8(uint8_t(rate >> 8));
+  body.U16(uint16_t(rootFrames_));
+  body.Bytes(tags_);
+  std::vector<uint8_t> file = {uint8_t(compressed ? 'C' : 'F'), 'W', 'S', uint8_t(version_)};
+  const uint32_t length = uint32_t(body.out.size() + 8);
+  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(length >> (8 * i)));
+  const auto payload = compressed ? Deflate(body.out) : body.out;
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
+namespace actions {
+
+std::vector<uint8_t> Stop() { return {0x07}; }
+std::vector<uint8_t> Play() { return {0x06}; }
+std::vector<uint8_t> GotoFrame(uint16_t frame) { return {0x81, 2, 0, uint8_t(frame), uint8_t(frame >> 8)}; }
+
+std::vector<uint8_t> PushString(const std::string& s) {
+  std::vector<uint8_t> out = {0x96, uint8_t((s.size() + 2) & 0xFF), uint8_t((s.size() + 2) >> 8), 0};
+  out.insert(out.end(), s.begin(), s.end());
+  out.push_back(0);
+  return out;
+}
+
+std::vector<uint8_t> PushNumber(double v) {
+  float f = float(v);
+  uint8_t bytes[4];
+  std::memcpy(bytes, &f, 4);
+  return {0x96, 5, 0, 1, bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+std::vector<uint8_t> GetProperty(const std::string& target, int index) {
+  return Join({PushString(target), PushNumber(index), {0x22}});
+}
+
+std::vector<uint8_t> SetProperty(const std::string& target, int index) {
+  // The value is on the stack: push target and index beneath it by pushing
+  // them first is not possible, so the value is stored in register 0.
+  return Join({{0x87, 1, 0, 0, 0x17}, PushString(target), PushNumber(index), {0x96, 2, 0, 4, 0}, {0x23}});
+}
+
+std::vector<uint8_t> Add() { return {0x0A}; }
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace actions
+}  // namespace swfwriter

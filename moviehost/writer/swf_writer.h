@@ -1,0 +1,104 @@
+// A small SWF writer for fixture movies and the default skin's movie: shapes
+// with solid, gradient and bitmap fills, lossless bitmaps, sprites, masks,
+// a font with static text, frame scripts and frames. Coordinates are pixels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swfwriter {
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A path in pixels: a closed outline of straight and curved segments.
+struct Path {
+  struct Segment {
+    bool curve = false;
+    double cx = 0, cy = 0;  // control point of a curve
+    double x = 0, y = 0;
+  };
+  double startX = 0, startY = 0;
+  std::vector<Segment> segments;
+
+  static Path Rect(double x, double y, double w, double h);
+  static Path Ellipse(double cx, double cy, double rx, double ry);
+  Path& LineTo(double x, double y);
+  Path& CurveTo(double cx, double cy, double x, double y);
+};
+
+struct Fill {
+  enum class Kind { Solid, Linear, Radial, Bitmap } kind = Kind::Solid;
+  Rgba color;
+  std::vector<std::pair<uint8_t, Rgba>> stops;  // gradients
+  // Gradient square (-16384..16384 twips) or bitmap pixels onto the shape,
+  // in pixels: scale and translation.
+  double scaleX = 1, scaleY = 1, rotate = 0, x = 0, y = 0;
+  uint16_t bitmapId = 0;
+  bool repeat = false;
+};
+
+struct Place {
+  uint16_t id = 0;
+  double x = 0, y = 0;
+  double scaleX = 1, scaleY = 1, rotation = 0;  // rotation in degrees
+  std::optional<int> alphaPercent;
+  uint16_t clipDepth = 0;
+  std::string name;
+};
+
+class Writer {
+ public:
+  Writer(int version, double width, double height, double frameRate);
+
+  void Background(Rgba c);
+  uint16_t Shape(const std::vector<Path>& paths, const Fill& fill, std::optional<std::pair<double, Rgba>> line = {});
+  uint16_t Bitmap(int width, int height, const std::vector<Rgba>& pixels);  // straight alpha
+  // A font whose glyph 0 is a filled square of the em, and a text of `count`
+  // such glyphs `advance` pixels apart.
+  uint16_t SquareFont();
+  uint16_t Text(uint16_t font, double x, double y, double size, int count, double advance, Rgba color);
+
+  // Everything between BeginSprite and EndSprite goes to the sprite's own
+  // timeline; EndSprite defines it and returns its id.
+  void BeginSprite();
+  uint16_t EndSprite();
+
+  void PlaceObject(int depth, const Place& place);
+  void MoveObject(int depth, double x, double y);
+  void RemoveObject(int depth);
+  void Action(const std::vector<uint8_t>& actions);
+  void Label(const std::string& name);
+  void ShowFrame();
+
+  std::vector<uint8_t> Finish(bool compressed);
+
+ private:
+  void Tag(uint16_t code, const std::vector<uint8_t>& body);
+  uint16_t NextId() { return nextId_++; }
+  int version_;
+  double width_, height_, frameRate_;
+  uint16_t nextId_ = 1;
+  std::vector<uint8_t> tags_;
+  std::vector<uint8_t>* current_ = &tags_;
+  std::vector<uint8_t> sprite_;
+  int spriteFrames_ = 0, rootFrames_ = 0;
+};
+
+// Actions: push a string or number, get/set a variable or property, call.
+namespace actions {
+std::vector<uint8_t> Stop();
+std::vector<uint8_t> Play();
+std::vector<uint8_t> GotoFrame(uint16_t frame);
+std::vector<uint8_t> PushString(const std::string& s);
+std::vector<uint8_t> PushNumber(double v);
+std::vector<uint8_t> GetProperty(const std::string& target, int index);
+std::vector<uint8_t> SetProperty(const std::string& target, int index);  // value on the stack
+std::vector<uint8_t> Add();
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
+}  // namespace actions
+
+}  // namespace swfwriter

@@ -1,0 +1,18 @@
+// Fixture movies built with the SWF writer, written to a temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "swf_writer.h"
+
+namespace fixtures {
+
+// Writes bytes to a fresh file under the test's temporary folder.
+std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+// 200 x 100 stage; a red 50 x 50 square at (20, 20); nothing else.
+std::vector<uint8_t> RedSquare(bool compressed = false);
+
+}  // namespace fixtures
