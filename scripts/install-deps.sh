@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libcairo2-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libcairo2-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip python3
 )
