@@ -1,0 +1,170 @@
+#include "motionfx/layer_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/image_codec.h"
+#include "platform/report.h"
+#include "swf_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 4, kH = 2;
+
+// Reports raised while a test runs.
+struct Reports {
+  std::vector<std::pair<std::string, std::string>> seen;  // caption, text
+  platform::ReportSink previous;
+  Reports() {
+    previous = platform::SetReportSink([this](const std::string& text, const std::string& caption) {
+      seen.emplace_back(caption, text);
+    });
+  }
+  ~Reports() { platform::SetReportSink(previous); }
+};
+
+class LayerMixerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lumetto-mixer-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A picture of `rows` (top first), one BGRA colour a row, 2 pixels wide.
+  std::string Picture(const std::string& name, std::vector<std::vector<uint8_t>> rows) {
+    std::vector<uint8_t> px;
+    for (const auto& colour : rows)
+      for (int x = 0; x < 2; ++x) px.insert(px.end(), colour.begin(), colour.end());
+    const std::string path = (dir_ / name).string();
+    EXPECT_TRUE(platform::EncodeImageFile(platform::ImageFormat::Png, path, px.data(), 2, int(rows.size()), 8));
+    return path;
+  }
+
+  std::string Movie(const std::string& name) {
+    // A red square over the right half of a 40 x 20 stage.
+    swfwriter::Writer w(8, 40, 20, 30);
+    swfwriter::Fill red;
+    red.color = {255, 0, 0, 255};
+    swfwriter::Place square;
+    square.id = w.Shape({swfwriter::Path::Rect(20, 0, 20, 20)}, red);
+    w.PlaceObject(1, square);
+    w.ShowFrame();
+    const auto bytes = w.Finish(false);
+    const std::string path = (dir_ / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+
+  static void SetPath(char16_t* field, const std::string& path) {
+    size_t i = 0;
+    for (; i < path.size() && i + 1 < MixParams::kPathLength; ++i) field[i] = char16_t(uint8_t(path[i]));
+    field[i] = 0;
+  }
+
+  // A camera frame of grey 200 and a mask with the person in the left half.
+  std::vector<uint8_t> Mix(LayerMixer& mixer, int bpp, std::vector<uint8_t> mask = {}) {
+    const std::vector<uint8_t> camera(size_t(kW) * kH * bpp, 200);
+    if (mask.empty()) mask = {255, 255, 0, 0, 255, 255, 0, 0};
+    std::vector<uint8_t> out(camera.size(), 1);
+    mixer.RenderMix(camera.data(), mask.data(), out.data(), out.size(), kW, kH, -1, -1, -1, -1, -1, -1);
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LayerMixerTest, NothingConfiguredGivesTheCameraFrame) {
+  LayerMixer mixer;
+  EXPECT_EQ(Mix(mixer, 3), std::vector<uint8_t>(kW * kH * 3, 1)) << "not running: the output is left alone";
+  mixer.Start();
+  for (int bpp : {3, 4}) EXPECT_EQ(Mix(mixer, bpp), std::vector<uint8_t>(size_t(kW) * kH * bpp, 200));
+}
+
+TEST_F(LayerMixerTest, BackgroundPictureBehindTheHardEdgedPerson) {
+  for (auto order : {LayerMixer::RowOrder::kBottomUp, LayerMixer::RowOrder::kTopDown}) {
+    LayerMixer mixer;
+    mixer.SetRowOrder(order);
+    MixParams p;
+    // Top row blue, bottom row red (BGRA).
+    SetPath(p.backgroundImage, Picture("bg.png", {{255, 0, 0, 255}, {0, 0, 255, 255}}));
+    mixer.SetParams(p);
+    ASSERT_TRUE(mixer.ImageLoaded(LayerMixer::kBackground));
+    mixer.Start();
+    const auto out = Mix(mixer, 3);
+    // Person (left half) from the camera; the rest from the picture, the
+    // picture's top row where the frame keeps its top row.
+    const bool bottomUp = order == LayerMixer::RowOrder::kBottomUp;
+    const std::vector<uint8_t> firstRowBackground = bottomUp ? std::vector<uint8_t>{0, 0, 255} : std::vector<uint8_t>{255, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 3), (std::vector<uint8_t>{200, 200, 200}));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 9, out.begin() + 12), firstRowBackground) << (bottomUp ? "bottom-up" : "top-down");
+  }
+}
+
+TEST_F(LayerMixerTest, TranslucentSkinLetsTheBackgroundThrough) {
+  LayerMixer mixer;
+  MixParams p;
+  SetPath(p.backgroundImage, Picture("bg.png", {{0, 0, 0, 255}, {0, 0, 0, 255}}));
+  SetPath(p.skinImage, Picture("skin.png", {{0, 255, 0, 128}, {0, 255, 0, 128}}));
+  mixer.SetParams(p);
+  mixer.Start();
+  const auto out = Mix(mixer, 3);
+  // Person pixel: black background, then green at alpha 128 x mask 255.
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 255 * 128 * 255 / 65025);
+  EXPECT_EQ(out[9 + 1], 0) << "outside the person the skin does not show";
+}
+
+TEST_F(LayerMixerTest, MoviesLoadAndRefuseWhatIsNoMovie) {
+  Reports reports;
+  LayerMixer mixer;
+  MixParams p;
+  SetPath(p.foregroundMovie, "  picture.png ");
+  SetPath(p.skinMovie, (dir_ / "missing.SWF").string());
+  SetPath(p.backgroundMovie, Movie("frame.SwF"));
+  mixer.SetParams(p);
+  mixer.Start();
+  EXPECT_FALSE(mixer.MovieLoaded(LayerMixer::kForeground));
+  EXPECT_FALSE(mixer.MovieLoaded(LayerMixer::kSkin));
+  ASSERT_TRUE(mixer.MovieLoaded(LayerMixer::kBackground)) << "the extension test ignores case";
+  ASSERT_EQ(reports.seen.size(), 2u);
+  EXPECT_EQ(reports.seen[0], (std::pair<std::string, std::string>{"LoadMovie", "picture.png is NOT swf\next=\".png\" "}));
+  EXPECT_EQ(reports.seen[1].first, "LoadMovie");
+  EXPECT_EQ(reports.seen[1].second, "Can't load movie file: \n" + (dir_ / "missing.SWF").string());
+  const MixParams after = mixer.GetParams();
+  EXPECT_EQ(after.skinMovie[0], 0) << "a movie that fails to load is forgotten";
+  EXPECT_EQ(after.foregroundMovie[0], u' ') << "a path that is no movie stays";
+
+  // The movie's right half (red) replaces the background; the person stays.
+  const auto out = Mix(mixer, 4);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), (std::vector<uint8_t>{200, 200, 200, 200}));
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 12, out.begin() + 16), (std::vector<uint8_t>{0, 0, 255, 200}));
+  mixer.Stop();
+  EXPECT_FALSE(mixer.MovieLoaded(LayerMixer::kBackground));
+}
+
+TEST_F(LayerMixerTest, BadFramesAreReported) {
+  Reports reports;
+  LayerMixer mixer;
+  mixer.Start();
+  std::vector<uint8_t> out(24, 1), mask(8, 0);
+  mixer.RenderMix(out.data(), mask.data(), out.data(), out.size(), 0, 2, -1, -1, -1, -1, -1, -1);
+  mixer.RenderMix(nullptr, mask.data(), out.data(), out.size(), 4, 2, -1, -1, -1, -1, -1, -1);
+  ASSERT_EQ(reports.seen.size(), 2u);
+  EXPECT_EQ(reports.seen[0], (std::pair<std::string, std::string>{"RenderMix", "width=0, height=2"}));
+  EXPECT_EQ(reports.seen[1].first, "RenderMix");
+  EXPECT_EQ(reports.seen[1].second.rfind("pImg=", 0), 0u);
+  EXPECT_EQ(out, std::vector<uint8_t>(24, 1));
+}
