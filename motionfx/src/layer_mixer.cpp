@@ -4,10 +4,9 @@
 // foreground.
 #include "motionfx/layer_mixer.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "mix_blends.h"
@@ -192,8 +191,9 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   // A path that does not start at the root is looked for in the current
   // folder, by its file name alone; the file keeps its own name (case counts).
   if (text.empty() || text[0] != u'/') {
-    char cwd[4096];
-    text = Utf16(getcwd(cwd, sizeof cwd) ? cwd : ".") + u"/" + name;
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    text = Utf16(error ? "." : folder) + u"/" + name;
   }
 
   int result;

@@ -168,3 +168,17 @@ TEST_F(LayerMixerTest, BadFramesAreReported) {
   EXPECT_EQ(reports.seen[1].second.rfind("pImg=", 0), 0u);
   EXPECT_EQ(out, std::vector<uint8_t>(24, 1));
 }
+
+TEST_F(LayerMixerTest, RelativeMoviePathsComeFromTheCurrentFolderByName) {
+  Movie("frame.swf");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  LayerMixer mixer;
+  MixParams p;
+  SetPath(p.foregroundMovie, "elsewhere/frame.swf");  // the folder part is dropped
+  mixer.SetParams(p);
+  mixer.Start();
+  EXPECT_TRUE(mixer.MovieLoaded(LayerMixer::kForeground));
+  mixer.Stop();
+  fs::current_path(before);
+}
