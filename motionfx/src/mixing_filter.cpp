@@ -44,6 +44,7 @@ bool MixingFilter::ProcessSample(uint8_t* frame, size_t size, std::optional<int6
   if (start_time.value_or(0) < int64_t(p.startDelay * 10000000.0)) return true;
   if (p.bypass) return true;
   if (firstFrame.exchange(false)) corrector_.ClearState();
+  ++processedFrames_;
   ProcessInPlace(frame);
   return true;
 }

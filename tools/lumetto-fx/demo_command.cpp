@@ -1,8 +1,6 @@
-// lumetto-fx demo: the built-in scene through colour correction and
-// detection, as the mixing filter runs them on each frame: frames before the
-// start delay pass untouched, the corrector works against the detector's
-// reference and skips what moved in the previous frame, and a refused frame
-// makes both relearn.
+// lumetto-fx demo: the built-in scene through the mixing filter's per-frame
+// flow (colour correction, detection, mixing with no layers configured), with
+// per-frame figures and a contact sheet.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,8 +12,7 @@
 #include "commands.h"
 #include "contact_sheet.h"
 #include "demo_scene.h"
-#include "motionfx/colour_corrector.h"
-#include "motionfx/move_detector.h"
+#include "motionfx/mixing_filter.h"
 #include "raw_io.h"
 
 namespace fx {
@@ -41,11 +38,11 @@ int RunDemo(const Options& o) {
   constexpr int w = DemoScene::kWidth, h = DemoScene::kHeight;
   const DemoScene scene(kBpp);
   platform::SteppedTicks ticks(1000, o.intervalMs);
-  MoveDetector detector(ticks);
-  detector.SetParams(o.detector);
-  ColourCorrector corrector;
-  corrector.SetParams(o.correction);
-  const CorrectionParams& c = o.correction;
+  MixingFilter filter(ticks);
+  filter.SetFormat(w, h, kBpp, LayerMixer::RowOrder::kBottomUp);
+  filter.SetCorrectionParams(&o.correction);
+  filter.SetDetectorParams(&o.detector);
+  filter.Run();
 
   std::string error;
   AtomicFile figures;
@@ -55,47 +52,39 @@ int RunDemo(const Options& o) {
               "centre", "box", "ms");
 
   ContactSheet sheet(w, h, int(std::size(kSheetFrames)));
-  std::vector<uint8_t> frame, working(size_t(w) * h * kBpp), map(size_t(w) * h, 0);
-  bool first = true;
+  std::vector<uint8_t> frame, shown;
+  const std::vector<uint8_t> still(size_t(w) * h, 0);
   size_t processed = 0;
   double busy = 0;
   Progress progress("demo", DemoScene::kFrames);
   for (int i = 0; i < DemoScene::kFrames; ++i) {
     scene.Render(i, frame);
+    shown = frame;
     const double time = i * o.intervalMs / 1000.0;
-    const bool pass = time < c.startDelay || c.bypass;
-    const char* result = "-";
     const auto start = std::chrono::steady_clock::now();
+    filter.ProcessSample(shown.data(), shown.size(), int64_t(i) * o.intervalMs * 10000);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const bool pass = filter.ProcessedFrames() == processed;
+    const char* result = pass ? "-" : !o.correction.correct ? "off" : filter.LastCorrection() ? "1" : "0";
     if (!pass) {
-      if (first) corrector.ClearState(), first = false;
-      int ok = 1;
-      const uint8_t* input = frame.data();
-      if (c.correct) {
-        const bool leaveOut = c.leaveOutMovement && !o.detector.greyProcessing;
-        ok = corrector.Correct(w, h, w * kBpp, frame.data(), leaveOut ? map.data() : nullptr,
-                               leaveOut ? detector.GetReferenceBackground() : nullptr, working.data());
-        input = working.data();
-      }
-      detector.Process(input, map.data(), w, h, w * kBpp);
-      if (!ok) corrector.ClearState(), detector.Relearn();
-      result = c.correct ? (ok ? "1" : "0") : "off";
-      busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      busy += ms / 1000;
       ++processed;
     }
-    const double ms = pass ? 0.0 : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<uint8_t>& map = filter.MoveMap().empty() ? still : filter.MoveMap();
     const Counts n = CountMap(map);
     int cx = -1, cy = -1, l = -1, t = -1, r = -1, b = -1;
     if (!pass) {
-      detector.GetObjectCenter(cx, cy);
-      detector.GetObjectBounds(l, t, r, b);
+      filter.Detector().GetObjectCenter(cx, cy);
+      filter.Detector().GetObjectBounds(l, t, r, b);
     }
     const double person = 100.0 * n.person / map.size(), other = 100.0 * n.other / map.size();
+    const double shownMs = pass ? 0.0 : ms;
     std::printf("%5d %5.2fs  %-20s %4s %6.1f%% %6.1f%% %5d,%-5d %4d,%-4d-%4d,%-4d %6.2f\n", i, time,
-                DemoScene::Phase(i), result, person, other, cx, cy, l, t, r, b, ms);
+                DemoScene::Phase(i), result, person, other, cx, cy, l, t, r, b, shownMs);
     figures.Printf(error, "%d\t%.2f\t%s\t%s\t%.2f\t%.2f\t%d\t%d\t%d\t%d\t%d\t%d\t%.3f\n", i, time, DemoScene::Phase(i),
-                   result, person, other, cx, cy, l, t, r, b, ms);
+                   result, person, other, cx, cy, l, t, r, b, shownMs);
     for (size_t k = 0; k < std::size(kSheetFrames); ++k)
-      if (kSheetFrames[k] == i) sheet.Add(int(k), pass || !c.correct ? frame.data() : working.data(), kBpp, map.data(), l, t, r, b);
+      if (kSheetFrames[k] == i) sheet.Add(int(k), shown.data(), kBpp, map.data(), l, t, r, b);
     progress.Tick(size_t(i) + 1);
   }
   if (!error.empty() || !figures.Commit(error)) return Fail(error);

@@ -55,6 +55,8 @@ class MixingFilter : public ICorrectionParams, public IDetectorParams, public IM
   const MoveDetector& Detector() const { return detector_; }
   // 1 when the last correction was applied (or had nothing to do), 0 when refused.
   int LastCorrection() const { return lastCorrection_; }
+  // Frames processed so far (not passed through).
+  uint64_t ProcessedFrames() const { return processedFrames_; }
 
   // The first frame any filter of the process processes clears the corrector.
   static void ResetFirstFrame();
@@ -76,4 +78,5 @@ class MixingFilter : public ICorrectionParams, public IDetectorParams, public IM
   // Per-frame work buffers, kept from frame to frame.
   std::vector<uint8_t> working_, camera_, mask_;
   int lastCorrection_ = 1;
+  uint64_t processedFrames_ = 0;
 };
