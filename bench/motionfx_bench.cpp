@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "motionfx/colour_corrector.h"
+#include "motionfx/mixing_filter.h"
 #include "motionfx/move_detector.h"
+#include "platform/image_codec.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -98,6 +101,40 @@ void CorrectAndDetect(benchmark::State& state) {
   }
 }
 
+// The whole per-frame flow: correction, detection and mixing with a picture
+// behind the person and soft edges of 3 pixels inside and out.
+void FullFlow(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1)), bpp = int(state.range(2));
+  const auto frames = Scene(w, h, bpp);
+  // A 320 x 240 gradient picture, rescaled to the frame by the mixer.
+  std::vector<uint8_t> picture(320 * 240 * 4);
+  for (size_t i = 0; i < picture.size(); i += 4)
+    picture[i] = uint8_t(i / 4 % 320), picture[i + 1] = uint8_t(i / 4 / 320), picture[i + 2] = 90, picture[i + 3] = 255;
+  const std::string path = "/tmp/lumetto-bench-background-" + std::to_string(w) + ".png";
+  if (!platform::EncodeImageFile(platform::ImageFormat::Png, path, picture.data(), 320, 240, 320 * 4)) {
+    state.SkipWithError("cannot write the background picture");
+    return;
+  }
+  platform::SteppedTicks ticks(1000, 40);
+  MixingFilter filter(ticks);
+  filter.SetFormat(w, h, bpp, LayerMixer::RowOrder::kTopDown);
+  MixParams mix;
+  for (size_t i = 0; i < path.size(); ++i) mix.backgroundImage[i] = char16_t(path[i]);
+  mix.internalEdgeWidth = mix.externalEdgeWidth = 3;
+  filter.SetMixParams(&mix);
+  filter.Run();
+  std::vector<uint8_t> frame(frames[0].size());
+  int f = 0;
+  for (auto _ : state) {
+    std::memcpy(frame.data(), frames[size_t(f)].data(), frame.size());  // the sample copy the element makes
+    filter.ProcessSample(frame.data(), frame.size(), int64_t(3) * 10000000);
+    f = (f + 1) % kFrames;
+    benchmark::DoNotOptimize(frame.data());
+  }
+  filter.Stop();
+  std::remove(path.c_str());
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{640, 480}, {1280, 720}})
     for (int bpp : {3, 4}) b->Args({w, h, bpp});
@@ -109,13 +146,14 @@ BENCHMARK(Memcpy)->Apply(Sizes);
 BENCHMARK(Detector)->Apply(Sizes);
 BENCHMARK(Corrector)->Apply(Sizes);
 BENCHMARK(CorrectAndDetect)->Apply(Sizes);
+BENCHMARK(FullFlow)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter(
-      {{"Detector", "Memcpy"}, {"Corrector", "Memcpy"}, {"CorrectAndDetect", "Memcpy"}});
+      {{"Detector", "Memcpy"}, {"Corrector", "Memcpy"}, {"CorrectAndDetect", "Memcpy"}, {"FullFlow", "Memcpy"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }
