@@ -12,6 +12,7 @@
 #include "mix_blends.h"
 #include "platform/image_codec.h"
 #include "platform/report.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -21,44 +22,6 @@ constexpr unsigned long kFrameTimeout = 2000;
 // The movie cursor walks around the main object's box, one side a frame, for
 // every mixer in the process.
 std::atomic<unsigned> boxWalk{0};
-
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string Utf16(std::string_view text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = uint8_t(text[i]);
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    uint32_t c = extra ? b & (0x3F >> extra) : b;
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) c = (c << 6) | (uint8_t(text[i + k]) & 0x3F);
-    i += size_t(extra) + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10)), out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
 
 std::u16string_view Field(const char16_t* field) {
   return {field, std::char_traits<char16_t>::length(field)};
@@ -130,7 +93,7 @@ int LayerMixer::LoadImage(const char16_t* path, ImageLayer* layer) {
     return 0;
   }
   platform::Image image;
-  if (!platform::DecodeImageFile(Utf8(Field(path)), image)) {
+  if (!platform::DecodeImageFile(platform::ToUtf8(Field(path)), image)) {
     std::lock_guard lock(paramsLock_);
     layer->loaded = false;
     return 0;
@@ -185,7 +148,7 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   std::u16string upper = extension;
   for (auto& c : upper) c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
   if (upper != u".SWF") {
-    platform::Report(Format("%s is NOT swf\next=\"%s\" ", Utf8(text), Utf8(extension)), "LoadMovie");
+    platform::Report(Format("%s is NOT swf\next=\"%s\" ", platform::ToUtf8(text), platform::ToUtf8(extension)), "LoadMovie");
     return 0;
   }
   // A path that does not start at the root is looked for in the current
@@ -193,7 +156,7 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   if (text.empty() || text[0] != u'/') {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    text = Utf16(error ? "." : folder) + u"/" + name;
+    text = platform::ToUtf16(error ? "." : folder) + u"/" + name;
   }
 
   int result;
@@ -204,13 +167,13 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
     player->Stop(SWF::DEFAULT_TIMEOUT);
     std::wstring message(what);
     std::u16string wide(message.begin(), message.end());
-    platform::Report(Format("LoadMovie %s: Exception %s raised", Utf8(text), Utf8(wide)), "LoadMovie");
+    platform::Report(Format("LoadMovie %s: Exception %s raised", platform::ToUtf8(text), platform::ToUtf8(wide)), "LoadMovie");
     return 0;
   }
   if (!result) {
     path[0] = 0;
     player->Stop(SWF::DEFAULT_TIMEOUT);
-    platform::Report(Format("Can't load movie file: \n%s", Utf8(text)), "LoadMovie");
+    platform::Report(Format("Can't load movie file: \n%s", platform::ToUtf8(text)), "LoadMovie");
     return 0;
   }
   if (width_ > 0 && height_ > 0) player->SetMovieSize(unsigned(width_), unsigned(height_), SWF::DEFAULT_TIMEOUT);

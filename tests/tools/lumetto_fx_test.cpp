@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_codec.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,6 +80,29 @@ TEST_F(LumettoFx, CorrectWritesFramesAndResults) {
       << said_;
   EXPECT_EQ(Read("out.raw").size(), 2u * 144u);
   EXPECT_EQ(Read("results.tsv"), "0\t1\n1\t1\n");
+}
+
+TEST_F(LumettoFx, ProcessMixesABackgroundPictureBehindThePerson) {
+  WriteFrames("in.raw", 2);
+  const uint8_t green[] = {0, 255, 0, 255};  // one BGRA pixel, stretched over the frame
+  ASSERT_TRUE(platform::EncodeImageFile(platform::ImageFormat::Png, Path("green.png"), green, 1, 1, 4));
+  const std::string common = "process --width 8 --height 6 --bpp 3 --median 0 --min-area 0 --in " + Path("in.raw") +
+                             " --out " + Path("out.raw") + " --movemaps " + Path("maps.raw") + " --background-image " +
+                             Path("green.png");
+  ASSERT_EQ(Run(common + " --start-ms 3000"), 0) << said_;
+  std::string out = Read("out.raw");
+  ASSERT_EQ(out.size(), 2u * 144u);
+  const size_t second = 144;
+  EXPECT_EQ(out.substr(second, 3), std::string("\0\xff\0", 3)) << "the scene is replaced";
+  EXPECT_EQ(uint8_t(out[second + (2 * 8 + 3) * 3]), 200) << "the person stays";
+  EXPECT_EQ(uint8_t(Read("maps.raw")[48 + 2 * 8 + 3]), 255);
+
+  // From time 0 the first two seconds pass untouched, with empty move maps.
+  ASSERT_EQ(Run(common), 0) << said_;
+  out = Read("out.raw");
+  EXPECT_EQ(uint8_t(out[second + (2 * 8 + 3) * 3]), 200);
+  EXPECT_EQ(uint8_t(out[second]), 90);
+  EXPECT_EQ(Read("maps.raw"), std::string(96, '\0'));
 }
 
 TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {

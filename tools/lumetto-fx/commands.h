@@ -12,6 +12,7 @@ namespace fx {
 
 int RunDetect(const Options& options);
 int RunCorrect(const Options& options);
+int RunProcess(const Options& options);
 int RunDemo(const Options& options);
 
 // Prints "lumetto-fx: <message>" to standard error and returns 2.

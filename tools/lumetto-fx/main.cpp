@@ -43,5 +43,6 @@ int main(int argc, char** argv) {
   }
   if (options->command == "detect") return fx::RunDetect(*options);
   if (options->command == "correct") return fx::RunCorrect(*options);
+  if (options->command == "process") return fx::RunProcess(*options);
   return fx::RunDemo(*options);
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <string_view>
 
+#include "platform/utf.h"
+
 namespace fx {
 namespace {
 
@@ -32,6 +34,7 @@ const char* Usage() {
   return R"(usage:
   lumetto-fx detect  --width W --height H --bpp 3|4 --in FRAMES --movemaps OUT [--objects TSV] [settings]
   lumetto-fx correct --width W --height H --bpp 3|4 --in FRAMES --out CORRECTED [--results TSV] [settings]
+  lumetto-fx process --width W --height H --bpp 3|4 --in FRAMES --out FRAMES [--movemaps OUT] [settings]
   lumetto-fx demo    --out FOLDER [settings]
 
 FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
@@ -43,7 +46,11 @@ settings (defaults in brackets):
               --forget SECONDS [15]  --min-area PERCENT [4]  --lock 0|1 [0]
   correction: --bypass 0|1 [0]  --start-delay SECONDS [2]  --correct 0|1 [1]
               --pixel-diff 0..255 [64]  --corr-diff REAL [12]  --ranges 1..8 [2]
-              --leave-out-movement 0|1 [1]  --show-correction 0|1 [0]  --show-background 0|1 [0]
+              --leave-out 0|1 [1]  --show-correction 0|1 [0]  --show-background 0|1 [0]
+  mixing:     --track-center 0|1 [0]  --track-cursor 0|1 [0]  --internal-edge 0..50 [0]  --external-edge 0..50 [0]
+              --background-image FILE  --background-movie FILE  --foreground-image FILE
+              --foreground-movie FILE  --skin-image FILE  --skin-movie FILE
+  process:    --start-ms S [0]  --step-ms T [40]: sample i starts at S + i x T milliseconds
 )";
 }
 
@@ -54,7 +61,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     return std::nullopt;
   }
   o.command = argv[1];
-  if (o.command != "detect" && o.command != "correct" && o.command != "demo") {
+  if (o.command != "detect" && o.command != "correct" && o.command != "process" && o.command != "demo") {
     error = "unknown command \"" + o.command + "\"";
     return std::nullopt;
   }
@@ -69,6 +76,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     };
   };
   auto real = [](double& field) -> Setter { return [&field](const std::string& v) { return ParseReal(v, field); }; };
+  auto path = [](char16_t (&field)[MixParams::kPathLength]) -> Setter {
+    return [&field](const std::string& v) {
+      const std::u16string wide = platform::ToUtf16(v);  // the record holds UTF-16
+      if (v.empty() || wide.size() >= MixParams::kPathLength) return false;
+      std::copy(wide.begin(), wide.end(), field);
+      field[wide.size()] = 0;
+      return true;
+    };
+  };
   auto text = [](std::string& field) -> Setter {
     return [&field](const std::string& v) {
       field = v;
@@ -77,6 +93,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   };
   DetectorParams& d = o.detector;
   CorrectionParams& c = o.correction;
+  MixParams& m = o.mix;
   const std::map<std::string, Setter> setters = {
       {"--width", integer(o.width, 1, 1 << 15)},
       {"--height", integer(o.height, 1, 1 << 15)},
@@ -87,6 +104,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--out", text(o.out)},
       {"--results", text(o.results)},
       {"--interval-ms", integer(o.intervalMs, 0, 1 << 30)},
+      {"--start-ms", integer(o.startMs, 0, int64_t(1) << 40)},
+      {"--step-ms", integer(o.stepMs, 0, int64_t(1) << 30)},
       {"--grey", integer(d.greyProcessing, 0, 1)},
       {"--median", integer(d.medianFiltering, 0, 1)},
       {"--admix", integer(d.newFrameAdmix, -1000, 1000)},
@@ -100,9 +119,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--pixel-diff", integer(c.pixelDifference, 0, 255)},
       {"--corr-diff", real(c.correctionDifference)},
       {"--ranges", integer(c.numberOfRanges, 1, 8)},
-      {"--leave-out-movement", integer(c.leaveOutMovement, 0, 1)},
+      {"--leave-out", integer(c.leaveOutMovement, 0, 1)},
       {"--show-correction", integer(c.showCorrection, 0, 1)},
       {"--show-background", integer(c.showBackground, 0, 1)},
+      {"--track-center", integer(m.trackObjectCentre, 0, 1)},
+      {"--track-cursor", integer(m.trackCursor, 0, 1)},
+      {"--internal-edge", integer(m.internalEdgeWidth, 0, 50)},
+      {"--external-edge", integer(m.externalEdgeWidth, 0, 50)},
+      {"--background-image", path(m.backgroundImage)},
+      {"--background-movie", path(m.backgroundMovie)},
+      {"--foreground-image", path(m.foregroundImage)},
+      {"--foreground-movie", path(m.foregroundMovie)},
+      {"--skin-image", path(m.skinImage)},
+      {"--skin-movie", path(m.skinMovie)},
   };
   for (int i = 2; i < argc; ++i) {
     const std::string name = argv[i];

@@ -8,6 +8,7 @@
 
 #include "lumetto/correction_params.h"
 #include "lumetto/detector_params.h"
+#include "lumetto/mix_params.h"
 
 namespace fx {
 
@@ -17,13 +18,16 @@ struct Options {
   int height = 0;
   int bpp = 0;
   std::string in;         // "-" reads standard input
-  std::string moveMaps;   // detect: the move maps
+  std::string moveMaps;   // detect, process: the move maps
   std::string objects;    // detect: optional TSV of object centre and box
-  std::string out;        // correct: the corrected frames; demo: the folder
+  std::string out;        // correct, process: the output frames; demo: the folder
   std::string results;    // correct: optional TSV of 1/0 results
   uint32_t intervalMs = 40;
+  int64_t startMs = 0;    // process: sample i starts at startMs + i * stepMs
+  int64_t stepMs = 40;
   DetectorParams detector;
   CorrectionParams correction;
+  MixParams mix;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.
