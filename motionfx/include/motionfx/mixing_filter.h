@@ -20,7 +20,7 @@
 #include "motionfx/layer_mixer.h"
 #include "motionfx/move_detector.h"
 
-class MixingFilter : public ICorrectionParams, public IDetectorParams, public IMixParams {
+class MixingFilter final : public ICorrectionParams, public IDetectorParams, public IMixParams {
  public:
   explicit MixingFilter(platform::TickCounter& ticks = platform::SystemTicks());
   ~MixingFilter();

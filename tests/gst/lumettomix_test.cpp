@@ -1,0 +1,150 @@
+// The lumettomix element in a pipeline, through GstHarness.
+#include <gst/check/gstharness.h>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lumettomix.h"
+#include "platform/image_codec.h"
+
+namespace {
+
+constexpr int kW = 40, kH = 30;
+
+class LumettoMixTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gst_init(nullptr, nullptr);
+    gst_registry_scan_path(gst_registry_get(), LUMETTO_PLUGIN_DIR);
+  }
+
+  void SetUp() override {
+    MixingFilter::ResetFirstFrame();
+    dir_ = std::filesystem::temp_directory_path() / ("lumettomix-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (harness_) gst_harness_teardown(harness_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  GstHarness* Start(const char* format, const char* properties = "") {
+    harness_ = gst_harness_new_parse((std::string("lumettomix start-delay=0 median=false ") + properties).c_str());
+    const std::string caps = std::string("video/x-raw,format=") + format + ",width=40,height=30,framerate=25/1";
+    gst_harness_set_src_caps_str(harness_, caps.c_str());
+    return harness_;
+  }
+
+  // A flat grey frame with a bright block in the middle when `person`.
+  std::vector<uint8_t> Frame(int bpp, bool person) {
+    std::vector<uint8_t> frame(size_t(kW) * kH * bpp, 100);
+    if (person)
+      for (int y = 5; y < 25; ++y)
+        for (int x = 10; x < 20; ++x) std::fill_n(&frame[(size_t(y) * kW + x) * bpp], bpp, uint8_t(220));
+    return frame;
+  }
+
+  std::vector<uint8_t> Push(const std::vector<uint8_t>& frame, GstClockTime pts) {
+    GstBuffer* in = gst_buffer_new_memdup(frame.data(), frame.size());
+    GST_BUFFER_PTS(in) = pts;
+    GstBuffer* out = gst_harness_push_and_pull(harness_, in);
+    EXPECT_NE(out, nullptr);
+    std::vector<uint8_t> bytes(gst_buffer_get_size(out));
+    gst_buffer_extract(out, 0, bytes.data(), bytes.size());
+    gst_buffer_unref(out);
+    return bytes;
+  }
+
+  std::string Picture(std::vector<std::vector<uint8_t>> rows) {  // BGRA a row, top first, 1 pixel wide
+    std::vector<uint8_t> px;
+    for (const auto& row : rows) px.insert(px.end(), row.begin(), row.end());
+    const std::string path = (dir_ / "picture.png").string();
+    EXPECT_TRUE(platform::EncodeImageFile(platform::ImageFormat::Png, path, px.data(), 1, int(rows.size()), 4));
+    return path;
+  }
+
+  GstHarness* harness_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LumettoMixTest, ReplacesTheSceneInBgrAndBgrx) {
+  struct Case {
+    const char* format;
+    int bpp;
+  };
+  for (auto [format, bpp] : {Case{"BGR", 3}, Case{"BGRx", 4}}) {
+    const std::string properties = "background-image=" + Picture({{0, 255, 0, 255}});
+    Start(format, properties.c_str());
+    Push(Frame(bpp, false), 0);
+    const auto out = Push(Frame(bpp, true), 40 * GST_MSECOND);
+    EXPECT_EQ(out[1], 255) << format << ": the scene is the picture";
+    EXPECT_EQ(out[0], 0) << format;
+    EXPECT_EQ(out[(size_t(15) * kW + 15) * bpp], 220) << format << ": the person stays";
+    gst_harness_teardown(harness_);
+    harness_ = nullptr;
+    MixingFilter::ResetFirstFrame();
+  }
+}
+
+TEST_F(LumettoMixTest, RowOrderDecidesWhichWayUpPicturesGo) {
+  const std::string picture = Picture({{0, 0, 255, 255}, {255, 0, 0, 255}});  // red above blue
+  for (bool bottomUp : {false, true}) {
+    const std::string properties = "background-image=" + picture + (bottomUp ? " bottom-up=true" : "");
+    Start("BGR", properties.c_str());
+    Push(Frame(3, false), 0);
+    const auto out = Push(Frame(3, true), 40 * GST_MSECOND);
+    // Row 0 in memory is the top of a top-down frame and the bottom of a bottom-up one.
+    EXPECT_EQ(out[2], bottomUp ? 0 : 255) << (bottomUp ? "bottom-up" : "top-down");
+    EXPECT_EQ(out[0], bottomUp ? 255 : 0);
+    gst_harness_teardown(harness_);
+    harness_ = nullptr;
+    MixingFilter::ResetFirstFrame();
+  }
+}
+
+TEST_F(LumettoMixTest, EarlyFramesPassAndYuvIsRefused) {
+  harness_ = gst_harness_new_parse("lumettomix background-image=/nonexistent.png");
+  gst_harness_set_src_caps_str(harness_, "video/x-raw,format=BGR,width=40,height=30,framerate=25/1");
+  const auto frame = Frame(3, true);
+  EXPECT_EQ(Push(frame, GST_SECOND), frame) << "within the default start delay of 2 s";
+  gst_harness_teardown(harness_);
+
+  harness_ = gst_harness_new("lumettomix");
+  gst_harness_set_src_caps_str(harness_, "video/x-raw,format=I420,width=40,height=30,framerate=25/1");
+  std::vector<uint8_t> yuv(40 * 30 * 3 / 2, 0);
+  EXPECT_EQ(gst_harness_push(harness_, gst_buffer_new_memdup(yuv.data(), yuv.size())), GST_FLOW_NOT_NEGOTIATED);
+}
+
+TEST_F(LumettoMixTest, PropertiesAndInterfacesAreOneRecord) {
+  Start("BGR", "ranges=5 threshold=30 internal-edge=4");
+  GstElement* element = gst_harness_find_element(harness_, "lumettomix");
+  ASSERT_NE(element, nullptr);
+  MixingFilter* filter = LumettoMixFilter(element);
+  ASSERT_NE(filter, nullptr);
+  CorrectionParams c;
+  DetectorParams d;
+  MixParams m;
+  ICorrectionParams* correction = filter;
+  IDetectorParams* detector = filter;
+  IMixParams* mix = filter;
+  correction->GetCorrectionParams(&c);
+  detector->GetDetectorParams(&d);
+  mix->GetMixParams(&m);
+  EXPECT_EQ(c.numberOfRanges, 5);
+  EXPECT_EQ(d.pixelDiffThreshold, 30);
+  EXPECT_EQ(m.internalEdgeWidth, 4);
+  c.bypass = 1;
+  correction->SetCorrectionParams(&c);
+  gboolean bypass = FALSE;
+  g_object_get(element, "bypass", &bypass, nullptr);
+  EXPECT_TRUE(bypass);
+  EXPECT_EQ(LumettoMixFilter(nullptr), nullptr);
+  gst_object_unref(element);
+}
