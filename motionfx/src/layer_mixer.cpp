@@ -293,7 +293,7 @@ void LayerMixer::RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output
   image(kBackground, nullptr);
   movie(kBackground, nullptr);
   if (p.internalEdgeWidth || p.externalEdgeWidth) {
-    edgeScratch_.resize(size_t(width) * height);
+    edgeScratch_.resize(size_t(width) * (height + 1));
     motionfx::SoftEdges(mask, width, height, p.internalEdgeWidth, p.externalEdgeWidth, edgeScratch_.data());
   }
   if (!movie(kSkin, mask) && !image(kSkin, mask)) motionfx::BlendMask(output, camera, width, height, bpp, mask);

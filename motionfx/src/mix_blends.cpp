@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixel_kernels.h"
+
 namespace motionfx {
 
 void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* snapshot, bool flip,
@@ -25,67 +27,107 @@ void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* sna
   }
 }
 
-void BlendImage(uint8_t* out, int width, int height, int bpp, const uint8_t* image, const uint8_t* mask) {
-  const size_t pixels = size_t(width) * height;
-  const uint8_t* p = image;
-  uint8_t* o = out;
-  for (size_t i = 0; i < pixels; ++i, p += 4, o += bpp) {
-    const unsigned alpha = p[3];
+namespace {
+
+// The picture blends, one body per pixel size so each loop sees a constant
+// stride. A zero alpha (or mask) leaves the byte as it was by the arithmetic
+// itself, so the loops need no branch.
+template <int kBpp>
+void BlendImageOf(uint8_t* __restrict out, size_t pixels, const uint8_t* __restrict image,
+                  const uint8_t* __restrict mask) {
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t alpha = image[4 * i + 3];
     if (!mask) {
-      if (alpha == 0) continue;
-      for (int c = 0; c < 3; ++c) o[c] = uint8_t((p[c] * alpha + o[c] * (255 - alpha)) / 255);
+      for (int c = 0; c < 3; ++c)
+        out[kBpp * i + c] = uint8_t((image[4 * i + c] * alpha + out[kBpp * i + c] * (255 - alpha)) / 255);
     } else {
-      const unsigned a = alpha * mask[i];
-      if (a == 0) continue;
-      for (int c = 0; c < 3; ++c) o[c] = uint8_t((p[c] * a + o[c] * (65025 - a)) / 65025);
+      const uint32_t a = alpha * mask[i];
+      for (int c = 0; c < 3; ++c)
+        out[kBpp * i + c] = uint8_t((image[4 * i + c] * a + out[kBpp * i + c] * (65025 - a)) / 65025);
     }
   }
 }
 
-void BlendMask(uint8_t* out, const uint8_t* source, int width, int height, int bpp, const uint8_t* mask) {
-  const size_t pixels = size_t(width) * height;
+template <int kBpp>
+void BlendMaskOf(uint8_t* __restrict out, const uint8_t* __restrict source, size_t pixels,
+                 const uint8_t* __restrict mask) {
   for (size_t i = 0; i < pixels; ++i) {
-    const unsigned m = mask[i];
-    if (m == 0) continue;
-    uint8_t* o = out + i * bpp;
-    const uint8_t* s = source + i * bpp;
-    for (int c = 0; c < 3; ++c) o[c] = uint8_t(((255 - m) * o[c] + m * s[c]) / 255);
+    const uint32_t m = mask[i];
+    for (int c = 0; c < 3; ++c)
+      out[kBpp * i + c] = uint8_t(((255 - m) * out[kBpp * i + c] + m * source[kBpp * i + c]) / 255);
   }
 }
 
-void Spread(uint8_t* image, int width, int height) {
-  auto raise = [](uint8_t& target, int value) {
-    if (target < value) target = uint8_t(value);
-  };
+}  // namespace
+
+MOTIONFX_VECTOR_CLONES void BlendImage(uint8_t* out, int width, int height, int bpp, const uint8_t* image,
+                                       const uint8_t* mask) {
+  const size_t pixels = size_t(width) * height;
+  if (bpp == 4) {
+    mask ? BlendImageOf<4>(out, pixels, image, mask) : BlendImageOf<4>(out, pixels, image, nullptr);
+  } else {
+    mask ? BlendImageOf<3>(out, pixels, image, mask) : BlendImageOf<3>(out, pixels, image, nullptr);
+  }
+}
+
+MOTIONFX_VECTOR_CLONES void BlendMask(uint8_t* out, const uint8_t* source, int width, int height, int bpp,
+                                      const uint8_t* mask) {
+  const size_t pixels = size_t(width) * height;
+  if (bpp == 4)
+    BlendMaskOf<4>(out, source, pixels, mask);
+  else
+    BlendMaskOf<3>(out, source, pixels, mask);
+}
+
+namespace {
+
+inline uint8_t Less(uint8_t v, uint8_t by) { return v > by ? uint8_t(v - by) : 0; }
+
+// A row raises the next one (below in the forward pass, above in the
+// backward one): straight by its value less 5, diagonally less 7.
+MOTIONFX_VECTOR_CLONES void RaiseRow(const uint8_t* __restrict row, uint8_t* __restrict next, int width) {
+  if (width == 1) {
+    next[0] = std::max(next[0], Less(row[0], 5));
+    return;
+  }
+  next[0] = std::max({next[0], Less(row[0], 5), Less(row[1], 7)});
+  for (int x = 1; x < width - 1; ++x)
+    next[x] = std::max({next[x], Less(row[x], 5), Less(row[x - 1], 7), Less(row[x + 1], 7)});
+  next[width - 1] = std::max({next[width - 1], Less(row[width - 1], 5), Less(row[width - 2], 7)});
+}
+
+// Along a row, each pixel takes the largest of (pixel k before it) - 5k: in
+// six doubling steps (k up to 63 covers the 51 steps a value lasts) instead
+// of one long chain. `toward` is +1 for left-to-right, -1 for right-to-left.
+MOTIONFX_VECTOR_CLONES void SpreadAlong(uint8_t* __restrict row, uint8_t* __restrict copy, int width, int toward) {
+  for (int shift = 1; shift < 64 && shift < width; shift *= 2) {
+    std::memcpy(copy, row, size_t(width));
+    const auto by = uint8_t(std::min(5 * shift, 255));
+    if (toward > 0) {
+      for (int x = shift; x < width; ++x) row[x] = std::max(copy[x], Less(copy[x - shift], by));
+    } else {
+      for (int x = 0; x + shift < width; ++x) row[x] = std::max(copy[x], Less(copy[x + shift], by));
+    }
+  }
+}
+
+}  // namespace
+
+// The two passes raise each pixel's neighbours in storage order and back. A
+// row only receives from the row before it and from its own earlier pixels,
+// so each row is first finished along itself, then raises the next row in
+// one vector step. Raising to a value below 1 changes nothing, which is why
+// the "more than 5 (7)" conditions need no test of their own.
+void Spread(uint8_t* image, int width, int height, uint8_t* row_scratch) {
   for (int y = 0; y < height; ++y) {
     uint8_t* row = image + size_t(y) * width;
-    uint8_t* below = y + 1 < height ? row + width : nullptr;
-    for (int x = 0; x < width; ++x) {
-      const int v = row[x];
-      if (v <= 5) continue;
-      if (x + 1 < width) raise(row[x + 1], v - 5);
-      if (!below) continue;
-      raise(below[x], v - 5);
-      if (v > 7) {
-        if (x > 0) raise(below[x - 1], v - 7);
-        if (x + 1 < width) raise(below[x + 1], v - 7);
-      }
-    }
+    SpreadAlong(row, row_scratch, width, +1);
+    if (y + 1 < height) RaiseRow(row, row + width, width);
   }
   for (int y = height - 1; y >= 0; --y) {
     uint8_t* row = image + size_t(y) * width;
-    uint8_t* up = y > 0 ? row - width : nullptr;
-    for (int x = width - 1; x >= 0; --x) {
-      const int v = row[x];
-      if (v <= 5) continue;
-      if (x > 0) raise(row[x - 1], v - 5);
-      if (!up) continue;
-      raise(up[x], v - 5);
-      if (v > 7) {
-        if (x > 0) raise(up[x - 1], v - 7);
-        if (x + 1 < width) raise(up[x + 1], v - 7);
-      }
-    }
+    SpreadAlong(row, row_scratch, width, -1);
+    if (y > 0) RaiseRow(row, row - width, width);
   }
 }
 
@@ -95,13 +137,13 @@ void SoftEdges(uint8_t* mask, int width, int height, int internal_width, int ext
   const size_t pixels = size_t(width) * height;
   if (external_width) {
     std::memcpy(scratch, mask, pixels);
-    Spread(scratch, width, height);
+    Spread(scratch, width, height, scratch + pixels);
     for (size_t i = 0; i < pixels; ++i)
       if (mask[i] < 255 && scratch[i] > 255 - outer) mask[i] = uint8_t((scratch[i] - (255 - outer)) * 255 / ramp);
   }
   if (internal_width) {
     for (size_t i = 0; i < pixels; ++i) scratch[i] = mask[i] < 255 ? 255 : 0;
-    Spread(scratch, width, height);
+    Spread(scratch, width, height, scratch + pixels);
     for (size_t i = 0; i < pixels; ++i)
       if (mask[i] == 255 && scratch[i] > 255 - inner)
         mask[i] = uint8_t(255 - (scratch[i] - (255 - inner)) * 255 / ramp);

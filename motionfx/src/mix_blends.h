@@ -22,11 +22,11 @@ void BlendImage(uint8_t* out, int width, int height, int bpp, const uint8_t* ima
 void BlendMask(uint8_t* out, const uint8_t* source, int width, int height, int bpp, const uint8_t* mask);
 
 // Raises every pixel's neighbours to its value less 5 (straight) or 7
-// (diagonal), in a forward and a backward pass, in place.
-void Spread(uint8_t* image, int width, int height);
+// (diagonal), in a forward and a backward pass, in place. row_scratch: width bytes.
+void Spread(uint8_t* image, int width, int height, uint8_t* row_scratch);
 
 // Ramps the mask's silhouette edge over internal_width pixels inside and
-// external_width pixels outside. scratch: width x height bytes.
+// external_width pixels outside. scratch: (height + 1) x width bytes.
 void SoftEdges(uint8_t* mask, int width, int height, int internal_width, int external_width, uint8_t* scratch);
 
 // Nearest-neighbour: destination (x, y) takes source (x * sw / w, y * sh / h);

@@ -54,7 +54,7 @@ TEST(MixBlends, SoftEdgesRampAcrossTheSilhouette) {
   // A silhouette edge between columns 3 and 4, the same on every row.
   const int w = 8, h = 5;
   auto edge = [&](int internal, int external) {
-    std::vector<uint8_t> mask(size_t(w) * h), scratch(mask.size());
+    std::vector<uint8_t> mask(size_t(w) * h), scratch(mask.size() + size_t(w));
     for (int y = 0; y < h; ++y)
       for (int x = 4; x < w; ++x) mask[size_t(y) * w + x] = 255;
     motionfx::SoftEdges(mask.data(), w, h, internal, external, scratch.data());
@@ -80,4 +80,43 @@ TEST(MixBlends, NearestNeighbourRescale) {
   for (size_t i = 0; i < out.size(); i += 4) picked.push_back(out[i]);
   // Rows take source rows 0, 0, 1 (y * 2 / 3); columns 0, 0, 1, 1.
   EXPECT_EQ(picked, (std::vector<uint8_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4}));
+}
+
+namespace {
+
+// The spread walked pixel by pixel, raising neighbours as each is visited.
+void SpreadByRule(std::vector<uint8_t>& img, int w, int h) {
+  auto raise = [&](int x, int y, int v) {
+    if (x >= 0 && x < w && y >= 0 && y < h && img[size_t(y) * w + x] < v) img[size_t(y) * w + x] = uint8_t(v);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int v = img[size_t(y) * w + x];
+      if (v > 5) raise(x + 1, y, v - 5), raise(x, y + 1, v - 5);
+      if (v > 7) raise(x - 1, y + 1, v - 7), raise(x + 1, y + 1, v - 7);
+    }
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x) {
+      const int v = img[size_t(y) * w + x];
+      if (v > 5) raise(x - 1, y, v - 5), raise(x, y - 1, v - 5);
+      if (v > 7) raise(x - 1, y - 1, v - 7), raise(x + 1, y - 1, v - 7);
+    }
+}
+
+}  // namespace
+
+TEST(MixBlends, SpreadMatchesThePixelWalk) {
+  uint32_t seed = 9;
+  for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {23, 17}}) {
+    std::vector<uint8_t> img(size_t(w) * h);
+    for (auto& v : img) {
+      seed = seed * 1664525u + 1013904223u;
+      v = (seed >> 28) < 2 ? uint8_t(seed >> 20) : 0;  // sparse values of every size
+    }
+    auto expected = img;
+    SpreadByRule(expected, w, h);
+    std::vector<uint8_t> row(static_cast<size_t>(w));
+    motionfx::Spread(img.data(), w, h, row.data());
+    EXPECT_EQ(img, expected) << w << "x" << h;
+  }
 }
