@@ -245,23 +245,23 @@ bool LayerMixer::BlendMovieLayer(MovieLayer& movie, uint8_t* output, int bpp, co
   return true;
 }
 
-void LayerMixer::RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output, size_t size, int width, int height,
+bool LayerMixer::RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output, size_t size, int width, int height,
                            int centre_x, int centre_y, int left, int top, int right, int bottom) {
-  if (loading_ || !running_) return;
+  if (loading_ || !running_) return false;
   if (width < 1 || height < 1) {
     platform::Report("width=" + std::to_string(width) + ", height=" + std::to_string(height), "RenderMix");
-    return;
+    return false;
   }
   if (!camera || !mask) {
     char text[64];
     std::snprintf(text, sizeof text, "pImg=%p, pMoveMap=%p", static_cast<const void*>(camera),
                   static_cast<const void*>(mask));
     platform::Report(text, "RenderMix");
-    return;
+    return false;
   }
   if (width != width_ || height != height_) SetSize(width, height);
   const int bpp = int(size / size_t(width) / size_t(height));
-  if (bpp < 3 || !output) return;
+  if (bpp < 3 || !output) return false;
   const MixParams p = GetParams();
 
   int x = centre_x, y = centre_y;
@@ -298,4 +298,5 @@ void LayerMixer::RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output
   }
   if (!movie(kSkin, mask) && !image(kSkin, mask)) motionfx::BlendMask(output, camera, width, height, bpp, mask);
   if (!movie(kForeground, nullptr)) image(kForeground, nullptr);
+  return true;
 }

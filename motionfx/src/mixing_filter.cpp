@@ -57,9 +57,9 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
   // is a grey image and the corrector keeps a reference of its own.
   const bool leaveOut = p.leaveOutMovement && !detector_.GetParams().greyProcessing;
   int corrected = 1;
+  uint8_t* working = frame;
   try {
     std::lock_guard lock(processingLock_);
-    uint8_t* working = frame;
     if (p.correct) {
       working_.resize(frameBytes_);
       working = working_.data();
@@ -84,7 +84,9 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
     } else if (!corrector_.CopyStoredReference(background_.data(), frameBytes_)) {
       std::memcpy(background_.data(), frame, frameBytes_);
     }
-    if (working != frame) std::memcpy(frame, working, frameBytes_);
+    // The corrected frame goes back into the buffer only when it is shown as
+    // it is; for mixing it serves as the camera image directly.
+    if (working != frame && (p.showCorrection || p.showBackground)) std::memcpy(frame, working, frameBytes_);
   } catch (const std::bad_alloc&) {
     platform::Report("pImg==0", "");
     return;
@@ -102,15 +104,22 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
   detector_.GetObjectBounds(left, top, right, bottom);
   if (x < 0 || x > width_) x = -1;
   if (y < 0 || y > height_) y = -1;
+  const uint8_t* camera = working;
   try {
     mask_.resize(moveMap_.size());
-    camera_.assign(frame, frame + frameBytes_);
+    if (working == frame) {
+      camera_.assign(frame, frame + frameBytes_);
+      camera = camera_.data();
+    }
   } catch (const std::bad_alloc&) {
+    if (working != frame) std::memcpy(frame, working, frameBytes_);  // delivered as corrected so far
     platform::Report("pImg==0", "");
     return;
   }
   for (size_t i = 0; i < mask_.size(); ++i) mask_[i] = moveMap_[i] == 255 ? 255 : 0;
-  mixer_.RenderMix(camera_.data(), mask_.data(), frame, frameBytes_, width_, height_, x, y, left, top, right, bottom);
+  if (!mixer_.RenderMix(camera, mask_.data(), frame, frameBytes_, width_, height_, x, y, left, top, right, bottom) &&
+      working != frame)
+    std::memcpy(frame, working, frameBytes_);  // not mixed: delivered as corrected
 }
 
 HRESULT MixingFilter::GetCorrectionParams(CorrectionParams* params) {

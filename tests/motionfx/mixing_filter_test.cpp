@@ -114,3 +114,11 @@ TEST_F(MixingFilterTest, ParameterInterfaces) {
   std::vector<uint8_t> tooSmall(10);
   EXPECT_FALSE(filter.ProcessSample(tooSmall.data(), tooSmall.size(), 3 * kSecond));
 }
+
+TEST_F(MixingFilterTest, WithoutMixingTheCorrectedFrameIsDelivered) {
+  filter.Stop();  // the mixer only mixes while the stream runs
+  Process(Scene(3, 100, false));
+  const auto out = Process(Scene(3, 110, true, 60));
+  EXPECT_EQ(out[0], 100);
+  EXPECT_EQ(out[(size_t(15) * kW + 15) * 3], 50);
+}

@@ -38,8 +38,9 @@ class LayerMixer {
   // Composes one output frame of `size` bytes (width x height x 3 or 4) from
   // the camera frame and the person mask (width x height, 255 = person; its
   // edge is softened in place). Centre and box are the main object's, -1 when
-  // unknown. Does nothing while a layer loads or while not running.
-  void RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output, size_t size, int width, int height,
+  // unknown. Does nothing while a layer loads or while not running, and
+  // returns whether it wrote the output.
+  bool RenderMix(const uint8_t* camera, uint8_t* mask, uint8_t* output, size_t size, int width, int height,
                  int centre_x, int centre_y, int left, int top, int right, int bottom);
 
   MixParams GetParams() const;
