@@ -13,6 +13,7 @@
 #include "contact_sheet.h"
 #include "demo_scene.h"
 #include "motionfx/mixing_filter.h"
+#include "platform/image_codec.h"
 #include "raw_io.h"
 
 namespace fx {
@@ -45,8 +46,9 @@ int RunDemo(const Options& o) {
   filter.Run();
 
   std::string error;
-  AtomicFile figures;
+  AtomicFile figures, rawFrames;
   if (!figures.Open(o.out + "/figures.tsv", error)) return Fail(error);
+  if (!o.frames.empty() && !rawFrames.Open(o.frames, error)) return Fail(error);
   figures.Printf(error, "frame\ttime_s\tphase\tcorrected\tperson_pct\tother_pct\tcentre_x\tcentre_y\tleft\ttop\tright\tbottom\tms\n");
   std::printf("%5s %6s  %-20s %4s %7s %7s %11s %19s %6s\n", "frame", "time", "phase", "corr", "person%", "other%",
               "centre", "box", "ms");
@@ -59,6 +61,7 @@ int RunDemo(const Options& o) {
   Progress progress("demo", DemoScene::kFrames);
   for (int i = 0; i < DemoScene::kFrames; ++i) {
     scene.Render(i, frame);
+    if (rawFrames.IsOpen() && !rawFrames.Write(frame.data(), frame.size(), error)) return Fail(error);
     shown = frame;
     const double time = i * o.intervalMs / 1000.0;
     const auto start = std::chrono::steady_clock::now();
@@ -87,9 +90,13 @@ int RunDemo(const Options& o) {
       if (kSheetFrames[k] == i) sheet.Add(int(k), shown.data(), kBpp, map.data(), l, t, r, b);
     progress.Tick(size_t(i) + 1);
   }
-  if (!error.empty() || !figures.Commit(error)) return Fail(error);
+  if (!error.empty() || !figures.Commit(error) || (rawFrames.IsOpen() && !rawFrames.Commit(error))) return Fail(error);
   const std::string sheetPath = o.out + "/sheet.png";
   if (!sheet.Save(sheetPath, error)) return Fail(error);
+  const auto backdrop = DemoScene::Backdrop();
+  if (!platform::EncodeImageFile(platform::ImageFormat::Png, o.out + "/backdrop.png", backdrop.data(), w, h, size_t(w) * 4,
+                                 &error))
+    return Fail(error);
   std::printf("\n%zu of %d frames processed (%dx%d, %d bits) in %.1f ms: %.0f frames per second on one core\n",
               processed, DemoScene::kFrames, w, h, kBpp * 8, busy * 1000, busy > 0 ? processed / busy : 0.0);
   std::printf("wrote %s (frames beside their move maps) and %s/figures.tsv\n", sheetPath.c_str(), o.out.c_str());

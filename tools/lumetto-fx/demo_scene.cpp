@@ -103,6 +103,21 @@ void DemoScene::Render(int index, std::vector<uint8_t>& frame) const {
   }
 }
 
+std::vector<uint8_t> DemoScene::Backdrop() {
+  std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = &picture[(size_t(y) * kWidth + x) * 4];
+      const bool sea = y > kHeight * 3 / 5;
+      const int t = sea ? (y - kHeight * 3 / 5) * 255 / (kHeight * 2 / 5) : y * 255 / (kHeight * 3 / 5);
+      p[0] = uint8_t(sea ? 150 - t / 3 : 250 - t / 6);  // blue
+      p[1] = uint8_t(sea ? 110 - t / 4 : 200 - t / 8);  // green
+      p[2] = uint8_t(sea ? 30 : 140 + t / 3);            // red
+      p[3] = 255;
+    }
+  return picture;
+}
+
 const char* DemoScene::Phase(int index) {
   if (index < kEnterStart) return "empty";
   if (index < kEnterEnd) return "walks in";

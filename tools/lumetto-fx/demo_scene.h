@@ -19,6 +19,8 @@ class DemoScene {
   void Render(int index, std::vector<uint8_t>& frame) const;
   // What the figure is doing in a frame, for the printed figures.
   static const char* Phase(int index);
+  // A picture to put behind the figure: sky over sea, BGRA top-down.
+  static std::vector<uint8_t> Backdrop();
 
  private:
   int bpp_;

@@ -35,7 +35,7 @@ const char* Usage() {
   lumetto-fx detect  --width W --height H --bpp 3|4 --in FRAMES --movemaps OUT [--objects TSV] [settings]
   lumetto-fx correct --width W --height H --bpp 3|4 --in FRAMES --out CORRECTED [--results TSV] [settings]
   lumetto-fx process --width W --height H --bpp 3|4 --in FRAMES --out FRAMES [--movemaps OUT] [settings]
-  lumetto-fx demo    --out FOLDER [settings]
+  lumetto-fx demo    --out FOLDER [--frames RAW] [settings]
 
 FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
 row 0 first; "-" reads standard input.
@@ -103,6 +103,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--objects", text(o.objects)},
       {"--out", text(o.out)},
       {"--results", text(o.results)},
+      {"--frames", text(o.frames)},
       {"--interval-ms", integer(o.intervalMs, 0, 1 << 30)},
       {"--start-ms", integer(o.startMs, 0, int64_t(1) << 40)},
       {"--step-ms", integer(o.stepMs, 0, int64_t(1) << 30)},

@@ -22,6 +22,7 @@ struct Options {
   std::string objects;    // detect: optional TSV of object centre and box
   std::string out;        // correct, process: the output frames; demo: the folder
   std::string results;    // correct: optional TSV of 1/0 results
+  std::string frames;     // demo: optional raw copy of the scene's frames
   uint32_t intervalMs = 40;
   int64_t startMs = 0;    // process: sample i starts at startMs + i * stepMs
   int64_t stepMs = 40;
