@@ -14,14 +14,17 @@ using swfwriter::Place;
 using swfwriter::Rgba;
 
 constexpr double kPi = 3.14159265358979323846;
+// The shapes below are drawn about 22 pixels across; flown at this scale.
+constexpr double kSize = 1.7;
 
 // Wing pairs mirrored about the body (the y axis, head up), shaded from the
 // body outwards.
 uint16_t Wings(swfwriter::Writer& w, double y, double rx, double ry, Rgba inner, Rgba outer) {
   Fill fill;
   fill.kind = Fill::Kind::Radial;
-  fill.stops = {{0, inner}, {200, outer}, {255, {40, 20, 10, 255}}};
-  fill.scaleX = fill.scaleY = 2 * rx * 1.2 / 1638.4;
+  fill.stops = {{0, inner}, {140, outer}, {225, outer}, {255, {40, 20, 10, 255}}};
+  // The gradient circle (819.2 pixels in radius at scale 1) reaches the wing tips.
+  fill.scaleX = fill.scaleY = 2 * rx / 819.2;
   return w.Shape({Path::Ellipse(-rx, y, rx, ry), Path::Ellipse(rx, y, rx, ry)}, fill);
 }
 
@@ -60,7 +63,7 @@ Place PlaceAt(const Flight& f, int frame) {
   double x, y, heading;
   FlightAt(f, double(frame) / kLoopFrames, x, y, heading);
   // The head points up (-y): turn it a quarter further to face the heading.
-  return {.x = x, .y = y, .rotation = heading + 90};
+  return {.x = x, .y = y, .scaleX = kSize, .scaleY = kSize, .rotation = heading + 90};
 }
 
 }  // namespace
