@@ -27,7 +27,8 @@ class Random {
 };
 
 // A leaf 40 pixels long pointing along +x from its stalk at the origin,
-// shaded from a dark base to a light tip.
+// shaded from a dark base to a light tip. No outline: a stroke on each of
+// the couple of hundred leaves would double the time a snapshot takes.
 uint16_t LeafShape(swfwriter::Writer& w, Rgba base, Rgba tip) {
   Path leaf;
   leaf.CurveTo(20, -13, 40, 0).CurveTo(20, 13, 0, 0);
@@ -36,7 +37,7 @@ uint16_t LeafShape(swfwriter::Writer& w, Rgba base, Rgba tip) {
   fill.stops = {{0, base}, {255, tip}};
   fill.scaleX = fill.scaleY = 40 / 1638.4;
   fill.x = 20;
-  return w.Shape({leaf}, fill, std::pair{0.6, Rgba{20, 70, 25, 255}});
+  return w.Shape({leaf}, fill);
 }
 
 // The point `s` pixels along the border, clockwise from the top left corner,
