@@ -84,6 +84,13 @@ void PutMatrix(Bits& w, double a, double b, double c, double d, int32_t tx, int3
   w.Align();
 }
 
+// Scale, then rotation, then translation of a placement.
+void PutPlaceMatrix(Bits& b, const Place& p) {
+  const double r = p.rotation * kPi / 180;
+  PutMatrix(b, p.scaleX * std::cos(r), p.scaleX * std::sin(r), -p.scaleY * std::sin(r), p.scaleY * std::cos(r),
+            Twips(p.x), Twips(p.y));
+}
+
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
   uLongf size = compressBound(uLong(in.size()));
   std::vector<uint8_t> out(size);
@@ -318,9 +325,7 @@ void Writer::PlaceObject(int depth, const Place& p) {
   b.U8(uint8_t(0x02 | 0x04 | (cx ? 0x08 : 0) | (p.name.empty() ? 0 : 0x20) | (p.clipDepth ? 0x40 : 0)));
   b.U16(uint16_t(depth));
   b.U16(p.id);
-  const double r = p.rotation * kPi / 180;
-  PutMatrix(b, p.scaleX * std::cos(r), p.scaleX * std::sin(r), -p.scaleY * std::sin(r), p.scaleY * std::cos(r),
-            Twips(p.x), Twips(p.y));
+  PutPlaceMatrix(b, p);
   if (cx) {
     const int32_t am = *p.alphaPercent * 256 / 100;
     b.Put(0, 1), b.Put(1, 1);  // multiply terms only
@@ -338,11 +343,13 @@ void Writer::PlaceObject(int depth, const Place& p) {
   Tag(26, b.out);
 }
 
-void Writer::MoveObject(int depth, double x, double y) {
+void Writer::MoveObject(int depth, double x, double y) { MoveObject(depth, Place{.x = x, .y = y}); }
+
+void Writer::MoveObject(int depth, const Place& p) {
   Bits b;
   b.U8(0x01 | 0x04);
   b.U16(uint16_t(depth));
-  PutMatrix(b, 1, 0, 0, 1, Twips(x), Twips(y));
+  PutPlaceMatrix(b, p);
   Tag(26, b.out);
 }
 

@@ -69,6 +69,8 @@ class Writer {
 
   void PlaceObject(int depth, const Place& place);
   void MoveObject(int depth, double x, double y);
+  // Moves the object at `depth` to the placement's matrix; its id is unused.
+  void MoveObject(int depth, const Place& place);
   void RemoveObject(int depth);
   void Action(const std::vector<uint8_t>& actions);
   void Label(const std::string& name);

@@ -26,12 +26,13 @@ class LumettoFx : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Runs lumetto-fx with the arguments; returns its exit status and keeps what it said.
+  // Runs lumetto-fx with the arguments; returns its exit status and keeps what
+  // it said and printed.
   int Run(const std::string& args) {
-    const std::string command = std::string(LUMETTO_FX) + " " + args + " 2>" + Path("stderr") + " >/dev/null";
+    const std::string command = std::string(LUMETTO_FX) + " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
     const int status = std::system(command.c_str());
-    std::ifstream err(Path("stderr"));
-    said_.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    said_ = Read("stderr");
+    printed_ = Read("stdout");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -52,7 +53,7 @@ class LumettoFx : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::string said_;
+  std::string said_, printed_;
 };
 
 }  // namespace
@@ -121,6 +122,11 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
       {"bad value", "detect --width 8 --height 6 --bpp 5 --in x --movemaps y", "bad value \"5\" for --bpp"},
       {"missing option", "correct --width 8 --height 6 --bpp 3 --in x", "--out is required"},
       {"unknown command", "sharpen", "unknown command"},
+      {"snapshot of a non-movie", "snapshot " + Path("ragged.raw") + " --out " + Path("out"), "ragged.raw: "},
+      {"bad size", "snapshot " + std::string(SKIN_MOVIE) + " --size 12by3 --out " + Path("out"),
+       "bad value \"12by3\" for --size"},
+      {"snapshot without --out", "snapshot " + std::string(SKIN_MOVIE), "--out is required"},
+      {"swfinfo without files", "swfinfo", "a FILE is required"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.name;
@@ -128,4 +134,40 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
     EXPECT_FALSE(fs::exists(Path("out"))) << c.name;
     EXPECT_FALSE(fs::exists(Path("out.part"))) << c.name;
   }
+}
+
+TEST_F(LumettoFx, SwfInfoPrintsEachHeaderOrSaysNotAnSwfFile) {
+  WriteFrames("frames.raw", 1);
+  const std::string movie = SKIN_MOVIE, other = Path("frames.raw");
+  EXPECT_EQ(Run("swfinfo " + movie + " " + other), 2) << "a file that is not a movie is bad input";
+  // A compressed version 8 movie of 640 x 480; its stored length is the
+  // inflated size, larger than the file.
+  const std::string first = printed_.substr(0, printed_.find('\n'));
+  ASSERT_EQ(first.substr(0, movie.size() + 3), movie + "\t8\t") << printed_;
+  EXPECT_GT(std::stoull(first.substr(movie.size() + 3)), fs::file_size(movie));
+  EXPECT_EQ(first.substr(first.size() - 10), "\t1\t640\t480") << first;
+  EXPECT_EQ(printed_.substr(first.size() + 1), other + "\tnot an SWF file\n");
+}
+
+TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {
+  platform::Image image;
+  ASSERT_EQ(Run("snapshot " + std::string(SKIN_MOVIE) + " --out " + Path("stage.png")), 0) << said_;
+  ASSERT_TRUE(platform::DecodeImageFile(Path("stage.png"), image));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+  EXPECT_EQ(image.pixels[(240 * 640 + 320) * 4 + 3], 0) << "transparent where the movie draws nothing";
+  EXPECT_EQ(image.pixels[(2 * 640 + 2) * 4 + 3], 255) << "the leaf frame";
+
+  ASSERT_EQ(Run("snapshot " + std::string(SKIN_MOVIE) + " --size 320x200 --advance 3 --opaque --out " +
+                Path("small.png")),
+            0)
+      << said_;
+  ASSERT_TRUE(platform::DecodeImageFile(Path("small.png"), image));
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+  // Over the movie's white background; the 4:3 stage is centred in the
+  // wider picture and nothing is drawn beside it.
+  const uint8_t* middle = &image.pixels[(100 * 320 + 160) * 4];
+  EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(image.pixels[(100 * 320 + 5) * 4 + 1], 255) << "beside the stage: the background only";
 }

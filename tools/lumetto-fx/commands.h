@@ -14,6 +14,8 @@ int RunDetect(const Options& options);
 int RunCorrect(const Options& options);
 int RunProcess(const Options& options);
 int RunDemo(const Options& options);
+int RunSwfInfo(const Options& options);
+int RunSnapshot(const Options& options);
 
 // Prints "lumetto-fx: <message>" to standard error and returns 2.
 int Fail(const std::string& message);

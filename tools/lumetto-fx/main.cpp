@@ -1,5 +1,6 @@
 // lumetto-fx: runs the moving-object detector and the colour corrector over
-// raw frames from the command line, and a built-in demo scene.
+// raw frames from the command line, a built-in demo scene, and looks into
+// Flash movies before they go into a skin.
 #include <cstdio>
 #include <cstring>
 
@@ -44,5 +45,7 @@ int main(int argc, char** argv) {
   if (options->command == "detect") return fx::RunDetect(*options);
   if (options->command == "correct") return fx::RunCorrect(*options);
   if (options->command == "process") return fx::RunProcess(*options);
+  if (options->command == "swfinfo") return fx::RunSwfInfo(*options);
+  if (options->command == "snapshot") return fx::RunSnapshot(*options);
   return fx::RunDemo(*options);
 }

@@ -28,6 +28,17 @@ bool ParseReal(const std::string& text, double& out) {
   return used == text.size() && std::isfinite(out);
 }
 
+// "WxH", each side 1..16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  long long w, h;
+  if (x == std::string::npos || !ParseInt(std::string_view(text).substr(0, x), 1, 16384, w) ||
+      !ParseInt(std::string_view(text).substr(x + 1), 1, 16384, h))
+    return false;
+  width = int(w), height = int(h);
+  return true;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -36,6 +47,13 @@ const char* Usage() {
   lumetto-fx correct --width W --height H --bpp 3|4 --in FRAMES --out CORRECTED [--results TSV] [settings]
   lumetto-fx process --width W --height H --bpp 3|4 --in FRAMES --out FRAMES [--movemaps OUT] [settings]
   lumetto-fx demo    --out FOLDER [--frames RAW] [settings]
+  lumetto-fx swfinfo FILE...
+  lumetto-fx snapshot FILE [--size WxH] [--advance N] [--opaque] --out PNG
+
+swfinfo prints per file: path, version, length, compressed 1/0, width, height,
+tab-separated, or "not an SWF file". snapshot draws the movie at its stage size
+(or WxH), transparent (or over its background colour with --opaque), after
+stepping N frames [0].
 
 FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
 row 0 first; "-" reads standard input.
@@ -61,7 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     return std::nullopt;
   }
   o.command = argv[1];
-  if (o.command != "detect" && o.command != "correct" && o.command != "process" && o.command != "demo") {
+  const bool movies = o.command == "swfinfo" || o.command == "snapshot";
+  if (o.command != "detect" && o.command != "correct" && o.command != "process" && o.command != "demo" && !movies) {
     error = "unknown command \"" + o.command + "\"";
     return std::nullopt;
   }
@@ -133,9 +152,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--foreground-movie", path(m.foregroundMovie)},
       {"--skin-image", path(m.skinImage)},
       {"--skin-movie", path(m.skinMovie)},
+      {"--size", [&o](const std::string& v) { return ParseSize(v, o.width, o.height); }},
+      {"--advance", integer(o.advance, 0, 1 << 20)},
   };
   for (int i = 2; i < argc; ++i) {
     const std::string name = argv[i];
+    if (movies && name.rfind("--", 0) != 0) {
+      o.files.push_back(name);
+      continue;
+    }
+    if (movies && name == "--opaque") {
+      o.opaque = true;
+      continue;
+    }
     auto it = setters.find(name);
     if (it == setters.end()) {
       error = "unknown option " + name;
@@ -159,6 +188,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   bool ok = true;
   if (o.command == "demo") {
     ok = need(!o.out.empty(), "--out");
+  } else if (o.command == "swfinfo") {
+    ok = need(!o.files.empty(), "a FILE");
+  } else if (o.command == "snapshot") {
+    ok = need(o.files.size() == 1, "one FILE") && need(!o.out.empty(), "--out");
   } else {
     ok = need(o.width > 0, "--width") && need(o.height > 0, "--height") && need(o.bpp > 0, "--bpp") &&
          need(!o.in.empty(), "--in") &&

@@ -1,10 +1,12 @@
-// Command-line options of lumetto-fx: frame geometry, files, and one option
-// per detector and correction setting, defaulting to the records' defaults.
+// Command-line options of lumetto-fx: frame geometry, files, one option per
+// detector and correction setting (defaulting to the records' defaults), and
+// the movie commands' files and snapshot settings.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lumetto/correction_params.h"
 #include "lumetto/detector_params.h"
@@ -26,6 +28,9 @@ struct Options {
   uint32_t intervalMs = 40;
   int64_t startMs = 0;    // process: sample i starts at startMs + i * stepMs
   int64_t stepMs = 40;
+  std::vector<std::string> files;  // swfinfo, snapshot: the movies
+  uint32_t advance = 0;            // snapshot: frames stepped first
+  bool opaque = false;             // snapshot: over the movie's background colour
   DetectorParams detector;
   CorrectionParams correction;
   MixParams mix;
