@@ -1,6 +1,8 @@
 // The engine on fixture movies, checked pixel by pixel where it matters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "moviehost/movie.h"
 #include "swf_writer.h"
 
@@ -147,6 +149,40 @@ TEST(Engine, ScriptFollowsTheMouseAndStops) {
   const Picture pic = Render(*m, 100, 100);
   EXPECT_EQ(pic.At(70, 30)[2], 255);
   EXPECT_EQ(pic.At(5, 5)[3], 0);
+}
+
+TEST(Engine, FirstFrameScriptRunsOnLoad) {
+  Writer w(8, 100, 100, 12);
+  Place p{w.Shape({Path::Rect(-5, -5, 10, 10)}, Solid({255, 0, 0, 255}))};
+  p.x = p.y = 20;
+  p.name = "dot";
+  w.PlaceObject(1, p);
+  using namespace actions;
+  w.Action(Join({PushNumber(50), SetProperty("dot", 0)}));  // dot._x = 50
+  w.ShowFrame();
+  auto m = Load(w.Finish(false));
+  const Picture pic = Render(*m, 100, 100);
+  EXPECT_EQ(pic.At(20, 20)[3], 0);
+  EXPECT_EQ(pic.At(50, 20)[2], 255);
+}
+
+TEST(Engine, NotANumberAsPropertyIndexOrRandomBoundChangesNothing) {
+  Writer w(8, 100, 100, 12);
+  Place p{w.Shape({Path::Rect(-5, -5, 10, 10)}, Solid({255, 0, 0, 255}))};
+  p.x = p.y = 20;
+  p.name = "dot";
+  w.PlaceObject(1, p);
+  using namespace actions;
+  const auto nan = PushNumber(NAN);
+  // getProperty(dot, NaN); setProperty(dot, NaN, 50); random(NaN): each value dropped.
+  w.Action(Join({PushString("dot"), nan, {0x22, 0x17}, PushString("dot"), nan, PushNumber(50), {0x23},
+                 nan, {0x30, 0x17}}));
+  w.ShowFrame();
+  auto m = Load(w.Finish(false));
+  m->Advance();
+  const Picture pic = Render(*m, 100, 100);
+  EXPECT_EQ(pic.At(20, 20)[2], 255);
+  EXPECT_EQ(pic.At(50, 20)[3], 0);
 }
 
 TEST(Engine, EndlessScriptIsBoundedAndHostileInputIsRefused) {

@@ -367,12 +367,13 @@ class Interpreter {
     return args;
   }
 
-  static const char* PropertyName(int index) {
+  // Any number, NaN and infinities included, names a property or none.
+  static const char* PropertyName(double index) {
     static const char* const names[] = {"_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes",
                                         "_alpha", "_visible", "_width", "_height", "_rotation", "_target",
                                         "_framesloaded", "_name", "_droptarget", "_url", "_highquality",
                                         "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
-    return index >= 0 && index < 22 ? names[index] : "";
+    return index >= 0 && index < 22 ? names[size_t(index)] : "";
   }
 
   bool Step(uint8_t op, std::span<const uint8_t> payload, std::span<const uint8_t> code, size_t& pc, int depth,
@@ -427,14 +428,14 @@ class Interpreter {
       case 0x3C: { Value v = Pop(); const std::string n = Str(Pop()); if (locals) (*locals)[n] = v; else SetVariable(n, v, nullptr); break; }
       case 0x41: { const std::string n = Str(Pop()); if (locals) (*locals)[n] = Undefined{}; break; }
       case 0x22: {
-        const int index = int(Num(Pop()));
+        const double index = Num(Pop());
         Clip* c = Resolve(Str(Pop()), Target());
         Push(c ? Property(*c, PropertyName(index)) : Value(Undefined{}));
         break;
       }
       case 0x23: {
         Value v = Pop();
-        const int index = int(Num(Pop()));
+        const double index = Num(Pop());
         if (Clip* c = Resolve(Str(Pop()), Target())) SetProperty(*c, PropertyName(index), v);
         break;
       }
@@ -479,7 +480,12 @@ class Interpreter {
         break;
       }
       case 0x28: s_.dragged_ = 0; break;
-      case 0x30: Push(double(Random() % uint32_t(std::clamp(Num(Pop()), 1.0, 4e9)))); break;
+      case 0x30: {
+        // random(n) below a NaN or out-of-range n still picks from 0 up to a bound.
+        const double n = Num(Pop());
+        Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
+        break;
+      }
       case 0x34: Push(double(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 100000000)); break;
       case 0x24: Pop(); Pop(); Pop(); break;
       case 0x25: Pop(); break;

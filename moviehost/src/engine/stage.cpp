@@ -95,8 +95,9 @@ void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
   if (!tag.move && target->IsSprite()) ApplyFrame(*target, 0, true);
 }
 
+// Queued even before a runner is set: the first frame is applied while the
+// stage is built, and its scripts run once the script engine is attached.
 void Stage::QueueScripts(Clip& clip, unsigned frame) {
-  if (!runner_) return;
   for (const auto& actions : clip.timeline->frames[frame].actions) queue_.push_back({clip.serial, &actions});
 }
 

@@ -1,0 +1,99 @@
+// movie_seeds DIR: writes the movie fuzzer's seeds, each a small movie of
+// the kinds decorative movies are made of, behind the fuzzer's leading byte.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "swf_writer.h"
+
+namespace {
+
+using namespace swfwriter;
+
+Fill Solid(Rgba c) {
+  Fill f;
+  f.color = c;
+  return f;
+}
+
+std::vector<uint8_t> Shapes() {
+  Writer w(8, 120, 40, 12);
+  w.Background({10, 20, 30, 255});
+  Fill linear;
+  linear.kind = Fill::Kind::Linear;
+  linear.stops = {{0, {0, 0, 0, 255}}, {255, {0, 0, 255, 128}}};
+  linear.scaleX = linear.scaleY = 40 / 1638.4;
+  linear.x = linear.y = 20;
+  Fill radial = linear;
+  radial.kind = Fill::Kind::Radial;
+  std::vector<Rgba> pixels(4 * 4, {255, 255, 0, 200});
+  Fill bitmap;
+  bitmap.kind = Fill::Kind::Bitmap;
+  bitmap.bitmapId = w.Bitmap(4, 4, pixels);
+  bitmap.scaleX = bitmap.scaleY = 5;
+  bitmap.repeat = true;
+  w.PlaceObject(1, {w.Shape({Path::Rect(0, 0, 40, 40)}, linear, std::pair{2.0, Rgba{255, 0, 0, 255}})});
+  w.PlaceObject(2, {.id = w.Shape({Path::Ellipse(60, 20, 20, 15)}, radial), .rotation = 20, .alphaPercent = 50});
+  w.PlaceObject(3, {w.Shape({Path::Rect(90, 10, 20, 20)}, bitmap)});
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
+std::vector<uint8_t> SpriteMaskAndText() {
+  Writer w(8, 200, 100, 12);
+  const uint16_t dot = w.Shape({Path::Rect(0, 0, 10, 10).CurveTo(5, 15, 0, 0)}, Solid({0, 255, 0, 255}));
+  w.BeginSprite();
+  w.PlaceObject(1, {dot});
+  w.ShowFrame();
+  w.MoveObject(1, Place{.x = 40, .scaleX = 2, .rotation = 45});
+  w.ShowFrame();
+  const uint16_t sprite = w.EndSprite();
+  const uint16_t mask = w.Shape({Path::Rect(0, 0, 100, 100)}, Solid({0, 0, 0, 255}));
+  w.PlaceObject(1, {.id = mask, .clipDepth = 3});
+  w.PlaceObject(2, {.id = sprite, .y = 10, .name = "s"});
+  const uint16_t font = w.SquareFont();
+  w.PlaceObject(3, {w.Text(font, 10, 90, 20, 3, 30, {255, 0, 0, 255})});
+  w.Label("two");
+  w.ShowFrame();
+  w.RemoveObject(2);
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
+std::vector<uint8_t> MouseScript() {
+  Writer w(8, 100, 100, 12);
+  Place p{.id = w.Shape({Path::Rect(-5, -5, 10, 10)}, Solid({255, 0, 0, 255})), .name = "dot"};
+  w.PlaceObject(1, p);
+  using namespace actions;
+  w.Action(Join({GetProperty("", 20), PushNumber(3), Add(), SetProperty("dot", 0), GetProperty("", 21),
+                 SetProperty("dot", 1)}));
+  w.ShowFrame();
+  w.Action(Join({GotoFrame(0), Play()}));
+  w.ShowFrame();
+  w.Action(Stop());
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: movie_seeds DIR\n");
+    return 2;
+  }
+  const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
+      {"shapes", Shapes()}, {"sprite-mask-text", SpriteMaskAndText()}, {"mouse-script", MouseScript()}};
+  for (const auto& [name, movie] : seeds) {
+    const std::string path = std::string(argv[1]) + "/" + name + ".swf";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+      std::perror(path.c_str());
+      return 1;
+    }
+    std::fputc(0x35, f);  // the fuzzer's leading byte: mouse at (5, 3), two frames on
+    std::fwrite(movie.data(), 1, movie.size(), f);
+    std::fclose(f);
+  }
+  return 0;
+}
