@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,4 +182,71 @@ TEST_F(LayerMixerTest, RelativeMoviePathsComeFromTheCurrentFolderByName) {
   EXPECT_TRUE(mixer.MovieLoaded(LayerMixer::kForeground));
   mixer.Stop();
   fs::current_path(before);
+}
+
+TEST_F(LayerMixerTest, CursorWalksAroundTheBoxOneSideAFrame) {
+  // A movie whose red dot follows the mouse, 60 frames a second.
+  swfwriter::Writer w(8, 40, 40, 60);
+  swfwriter::Fill red;
+  red.color = {255, 0, 0, 255};
+  swfwriter::Place dot;
+  dot.id = w.Shape({swfwriter::Path::Rect(-2, -2, 4, 4)}, red);
+  dot.name = "dot";
+  w.PlaceObject(1, dot);
+  using namespace swfwriter::actions;
+  w.Action(Join({GetProperty("", 20), SetProperty("dot", 0), GetProperty("", 21), SetProperty("dot", 1)}));
+  w.ShowFrame();
+  w.Action(GotoFrame(0));
+  w.Action(Play());
+  w.ShowFrame();
+  const auto bytes = w.Finish(false);
+  const std::string path = (dir_ / "mouse.swf").string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+
+  LayerMixer mixer;
+  mixer.SetRowOrder(LayerMixer::RowOrder::kTopDown);
+  MixParams p;
+  p.trackCursor = 1;
+  SetPath(p.foregroundMovie, path);
+  mixer.SetParams(p);
+  mixer.Start();
+  ASSERT_TRUE(mixer.MovieLoaded(LayerMixer::kForeground));
+
+  // Where the dot is drawn after a frame mixed with the box 10..30 x 6..26.
+  const int size = 40;
+  auto dotAfter = [&](int left, int top, int right, int bottom) {
+    const std::vector<uint8_t> camera(size_t(size) * size * 3, 200);
+    std::vector<uint8_t> mask(size_t(size) * size, 0), out(camera.size());
+    usleep(60000);  // let the movie play a few frames, so its script sees the cursor
+    mixer.RenderMix(camera.data(), mask.data(), out.data(), out.size(), size, size, -1, -1, left, top, right, bottom);
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const uint8_t* px = &out[(size_t(y) * size + x) * 3];
+        if (px[2] > 240 && px[0] < 20) sx += x, sy += y, ++n;
+      }
+    return n ? std::pair<int, int>{int(sx / n), int(sy / n)} : std::pair<int, int>{-1, -1};
+  };
+  std::vector<std::pair<int, int>> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(dotAfter(10, 6, 30, 26));
+  // The walk is shared by the whole process, so it may start on any side;
+  // from there it goes top, right, bottom, left.
+  const std::vector<std::pair<int, int>> sides = {{20, 6}, {30, 16}, {20, 26}, {10, 16}};
+  // (The dot's pixels run from 2 before the cursor to 1 after, so its centre
+  // reads up to one pixel short.)
+  auto near = [](std::pair<int, int> a, std::pair<int, int> b) {
+    return std::abs(a.first - b.first) <= 1 && std::abs(a.second - b.second) <= 1;
+  };
+  size_t start = 0;
+  while (start < 4 && !near(sides[start], seen[0])) ++start;
+  ASSERT_LT(start, 4u) << seen[0].first << "," << seen[0].second;
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(seen[i].first, sides[(start + i) % 4].first, 1) << i;
+    EXPECT_NEAR(seen[i].second, sides[(start + i) % 4].second, 1) << i;
+  }
+  // Without an object the cursor stays where it was.
+  EXPECT_EQ(dotAfter(-1, -1, -1, -1), seen[3]);
+  mixer.Stop();
 }
