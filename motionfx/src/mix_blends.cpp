@@ -29,6 +29,17 @@ void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* sna
 
 namespace {
 
+// x / 255 for x <= 255 * 255 in 16-bit arithmetic, so the blends below keep
+// sixteen pixels' bytes in a vector register.
+constexpr uint16_t Divide255(uint16_t x) { return uint16_t((x + (x >> 8) + 1) >> 8); }
+
+constexpr bool Divide255IsExact() {
+  for (uint32_t x = 0; x <= 255 * 255; ++x)
+    if (Divide255(uint16_t(x)) != x / 255) return false;
+  return true;
+}
+static_assert(Divide255IsExact());
+
 // The picture blends, one body per pixel size so each loop sees a constant
 // stride. A zero alpha (or mask) leaves the byte as it was by the arithmetic
 // itself, so the loops need no branch.
@@ -39,7 +50,8 @@ void BlendImageOf(uint8_t* __restrict out, size_t pixels, const uint8_t* __restr
     const uint32_t alpha = image[4 * i + 3];
     if (!mask) {
       for (int c = 0; c < 3; ++c)
-        out[kBpp * i + c] = uint8_t((image[4 * i + c] * alpha + out[kBpp * i + c] * (255 - alpha)) / 255);
+        out[kBpp * i + c] =
+            uint8_t(Divide255(uint16_t(image[4 * i + c] * alpha + out[kBpp * i + c] * (255 - alpha))));
     } else {
       const uint32_t a = alpha * mask[i];
       for (int c = 0; c < 3; ++c)
@@ -54,7 +66,7 @@ void BlendMaskOf(uint8_t* __restrict out, const uint8_t* __restrict source, size
   for (size_t i = 0; i < pixels; ++i) {
     const uint32_t m = mask[i];
     for (int c = 0; c < 3; ++c)
-      out[kBpp * i + c] = uint8_t(((255 - m) * out[kBpp * i + c] + m * source[kBpp * i + c]) / 255);
+      out[kBpp * i + c] = uint8_t(Divide255(uint16_t((255 - m) * out[kBpp * i + c] + m * source[kBpp * i + c])));
   }
 }
 
@@ -135,18 +147,24 @@ void SoftEdges(uint8_t* mask, int width, int height, int internal_width, int ext
   const int inner = std::min(5 * internal_width, 255), outer = std::min(5 * external_width, 255);
   const int ramp = inner + outer;
   const size_t pixels = size_t(width) * height;
+  // The new mask value for each spread value, 0 where the spread does not
+  // reach far enough to change the pixel.
+  uint8_t outside[256], inside[256];
+  for (int v = 0; v < 256; ++v) {
+    outside[v] = v > 255 - outer && ramp ? uint8_t((v - (255 - outer)) * 255 / ramp) : 0;
+    inside[v] = v > 255 - inner && ramp ? uint8_t(255 - (v - (255 - inner)) * 255 / ramp) : 255;
+  }
   if (external_width) {
     std::memcpy(scratch, mask, pixels);
     Spread(scratch, width, height, scratch + pixels);
     for (size_t i = 0; i < pixels; ++i)
-      if (mask[i] < 255 && scratch[i] > 255 - outer) mask[i] = uint8_t((scratch[i] - (255 - outer)) * 255 / ramp);
+      if (mask[i] < 255 && scratch[i] > 255 - outer) mask[i] = outside[scratch[i]];
   }
   if (internal_width) {
     for (size_t i = 0; i < pixels; ++i) scratch[i] = mask[i] < 255 ? 255 : 0;
     Spread(scratch, width, height, scratch + pixels);
     for (size_t i = 0; i < pixels; ++i)
-      if (mask[i] == 255 && scratch[i] > 255 - inner)
-        mask[i] = uint8_t(255 - (scratch[i] - (255 - inner)) * 255 / ramp);
+      if (mask[i] == 255 && scratch[i] > 255 - inner) mask[i] = inside[scratch[i]];
   }
 }
 
