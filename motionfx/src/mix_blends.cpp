@@ -47,11 +47,11 @@ template <int kBpp>
 void BlendImageOf(uint8_t* __restrict out, size_t pixels, const uint8_t* __restrict image,
                   const uint8_t* __restrict mask) {
   for (size_t i = 0; i < pixels; ++i) {
-    const uint32_t alpha = image[4 * i + 3];
+    const uint16_t alpha = image[4 * i + 3];
     if (!mask) {
       for (int c = 0; c < 3; ++c)
-        out[kBpp * i + c] =
-            uint8_t(Divide255(uint16_t(image[4 * i + c] * alpha + out[kBpp * i + c] * (255 - alpha))));
+        out[kBpp * i + c] = uint8_t(
+            Divide255(uint16_t(uint16_t(image[4 * i + c] * alpha) + uint16_t(out[kBpp * i + c] * (255 - alpha)))));
     } else {
       const uint32_t a = alpha * mask[i];
       for (int c = 0; c < 3; ++c)
@@ -64,9 +64,10 @@ template <int kBpp>
 void BlendMaskOf(uint8_t* __restrict out, const uint8_t* __restrict source, size_t pixels,
                  const uint8_t* __restrict mask) {
   for (size_t i = 0; i < pixels; ++i) {
-    const uint32_t m = mask[i];
+    const uint16_t m = mask[i];
     for (int c = 0; c < 3; ++c)
-      out[kBpp * i + c] = uint8_t(Divide255(uint16_t((255 - m) * out[kBpp * i + c] + m * source[kBpp * i + c])));
+      out[kBpp * i + c] = uint8_t(
+          Divide255(uint16_t(uint16_t((255 - m) * out[kBpp * i + c]) + uint16_t(m * source[kBpp * i + c]))));
   }
 }
 
