@@ -234,16 +234,6 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* frame) {
   return GST_FLOW_OK;
 }
 
-gboolean Start(GstBaseTransform* transform) {
-  GST_LUMETTO_MIX(transform)->filter->Run();
-  return TRUE;
-}
-
-gboolean Stop(GstBaseTransform* transform) {
-  GST_LUMETTO_MIX(transform)->filter->Stop();
-  return TRUE;
-}
-
 }  // namespace
 
 G_DEFINE_TYPE(GstLumettoMix, gst_lumetto_mix, GST_TYPE_VIDEO_FILTER)
@@ -253,6 +243,15 @@ static void Finalize(GObject* object) {
   delete self->filter;
   delete self->packed;
   G_OBJECT_CLASS(gst_lumetto_mix_parent_class)->finalize(object);
+}
+
+// The movies play while the pipeline plays.
+static GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
+  MixingFilter* filter = GST_LUMETTO_MIX(element)->filter;
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING) filter->Run();
+  const GstStateChangeReturn result = GST_ELEMENT_CLASS(gst_lumetto_mix_parent_class)->change_state(element, transition);
+  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED) filter->Stop();
+  return result;
 }
 
 static void gst_lumetto_mix_init(GstLumettoMix* self) {
@@ -311,9 +310,7 @@ static void gst_lumetto_mix_class_init(GstLumettoMixClass* klass) {
   gst_element_class_add_static_pad_template(element, &kSinkTemplate);
   gst_element_class_add_static_pad_template(element, &kSourceTemplate);
 
-  GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
-  transform->start = Start;
-  transform->stop = Stop;
+  element->change_state = ChangeState;
   GstVideoFilterClass* video = GST_VIDEO_FILTER_CLASS(klass);
   video->set_info = SetInfo;
   video->transform_frame_ip = TransformFrame;
