@@ -33,9 +33,9 @@ inline bool Shell(const std::string& command) { return std::system((command + " 
 inline bool HaveTool(const std::string& name) { return Shell("command -v " + name); }
 
 // Deterministic bytes: text-like when `text` is set, else noise.
-inline std::string SampleBytes(size_t size, unsigned seed, bool text) {
+inline std::string SampleBytes(size_t size, unsigned start, bool text) {
   std::string out(size, '\0');
-  uint32_t x = seed * 2654435761u + 1;
+  uint32_t x = start * 2654435761u + 1;
   static const char kWords[] = "the quick brown fox jumps over a lazy dog; lumetto skins ";
   for (size_t i = 0; i < size; ++i) {
     x = x * 1664525u + 1013904223u;

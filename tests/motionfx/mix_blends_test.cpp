@@ -106,12 +106,12 @@ void SpreadByRule(std::vector<uint8_t>& img, int w, int h) {
 }  // namespace
 
 TEST(MixBlends, SpreadMatchesThePixelWalk) {
-  uint32_t seed = 9;
+  uint32_t state = 9;
   for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {23, 17}}) {
     std::vector<uint8_t> img(size_t(w) * h);
     for (auto& v : img) {
-      seed = seed * 1664525u + 1013904223u;
-      v = (seed >> 28) < 2 ? uint8_t(seed >> 20) : 0;  // sparse values of every size
+      state = state * 1664525u + 1013904223u;
+      v = (state >> 28) < 2 ? uint8_t(state >> 20) : 0;  // sparse values of every size
     }
     auto expected = img;
     SpreadByRule(expected, w, h);

@@ -1,4 +1,4 @@
-// movie_seeds DIR: writes the movie fuzzer's seeds, each a small movie of
+// movie_corpus DIR: writes the movie fuzzer's starting inputs, each a small movie of
 // the kinds decorative movies are made of, behind the fuzzer's leading byte.
 #include <cstdio>
 #include <string>
@@ -79,12 +79,12 @@ std::vector<uint8_t> MouseScript() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: movie_seeds DIR\n");
+    std::fprintf(stderr, "usage: movie_corpus DIR\n");
     return 2;
   }
-  const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
+  const std::pair<const char*, std::vector<uint8_t>> starters[] = {
       {"shapes", Shapes()}, {"sprite-mask-text", SpriteMaskAndText()}, {"mouse-script", MouseScript()}};
-  for (const auto& [name, movie] : seeds) {
+  for (const auto& [name, movie] : starters) {
     const std::string path = std::string(argv[1]) + "/" + name + ".swf";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
