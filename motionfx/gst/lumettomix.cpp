@@ -103,6 +103,13 @@ void WriteRecord(MixingFilter* filter, Record record, RecordCopy& copy) {
   if (record == Record::kMix) filter->SetMixParams(&copy.mix);
 }
 
+// The record property with this id, or null after a warning for an unknown id.
+const PropertySpec* RecordProperty(GObject* object, guint id, GParamSpec* spec) {
+  if (id >= 1 && id <= G_N_ELEMENTS(kProperties)) return &kProperties[id - 1];
+  G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+  return nullptr;
+}
+
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
   GstLumettoMix* self = GST_LUMETTO_MIX(object);
   if (id == kBottomUpProperty) {
@@ -111,11 +118,9 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     GST_OBJECT_UNLOCK(self);
     return;
   }
-  if (id == 0 || id > G_N_ELEMENTS(kProperties)) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    return;
-  }
-  const PropertySpec& p = kProperties[id - 1];
+  const PropertySpec* found = RecordProperty(object, id, spec);
+  if (!found) return;
+  const PropertySpec& p = *found;
   RecordCopy copy;
   ReadRecord(self->filter, p.record, copy);
   uint8_t* field = copy.Field(p);
@@ -160,11 +165,9 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
     GST_OBJECT_UNLOCK(self);
     return;
   }
-  if (id == 0 || id > G_N_ELEMENTS(kProperties)) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    return;
-  }
-  const PropertySpec& p = kProperties[id - 1];
+  const PropertySpec* found = RecordProperty(object, id, spec);
+  if (!found) return;
+  const PropertySpec& p = *found;
   RecordCopy copy;
   ReadRecord(self->filter, p.record, copy);
   const uint8_t* field = copy.Field(p);

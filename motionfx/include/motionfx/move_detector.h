@@ -45,9 +45,7 @@ class MoveDetector {
   const uint8_t* GetReferenceBackground() const;
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
-  int GetRowBytes() const { return rowBytes_; }
   double GetFrameRate() const { return frameRate_; }
-  const ObjectLabeler& Labeler() const { return labeler_; }
 
  private:
   void UpdateFrameRate(uint32_t now);
