@@ -127,6 +127,7 @@ TEST_F(SettingsTest, TextSizesCountCharactersAndNeverOverrun) {
     }
   }
   // A text without a terminator ends at the data size; odd bytes are dropped.
+  AttachFilter();
   const char16_t raw[] = {u'a', u'b', u'c', u'd'};
   ASSERT_EQ(props_->Set(kSet, kSkinImage, nullptr, 0, raw, 5), S_OK);
   EXPECT_EQ(Stored("SkinImage")->text, u"ab");
