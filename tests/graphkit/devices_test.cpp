@@ -132,7 +132,8 @@ TEST_F(DevicesTest, FileCameraStartsOverAtTheEnd) {
   ElementRef pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
   GstElement* sink = gst_element_factory_make("fakesink", nullptr);
   std::atomic<int> pictures{0};
-  g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+  // Synchronised to the clock: a loop that restarted time wrongly would stall here.
+  g_object_set(sink, "signal-handoffs", TRUE, "sync", TRUE, nullptr);
   g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer*, GstPad*, gpointer n) {
                      ++*static_cast<std::atomic<int>*>(n);
                    }),
@@ -142,13 +143,13 @@ TEST_F(DevicesTest, FileCameraStartsOverAtTheEnd) {
   ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
   GstBus* bus = gst_element_get_bus(pipeline.get());
   GstMessage* end = nullptr;
-  for (int i = 0; i < 400 && pictures < 20 && !end; ++i)
+  for (int i = 0; i < 400 && pictures < 12 && !end; ++i)
     end = gst_bus_timed_pop_filtered(bus, 50 * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   EXPECT_EQ(end, nullptr) << "the clip ended or failed";
   if (end) gst_message_unref(end);
   gst_object_unref(bus);
   gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-  EXPECT_GE(pictures.load(), 20);
+  EXPECT_GE(pictures.load(), 12);
 }
 
 }  // namespace
