@@ -100,4 +100,20 @@ TEST_F(LumettoSettings, BadRequestsAreRefusedAndStoreNothing) {
   EXPECT_EQ(Lines()[23], "22\tForgetTime\tuint32\t15000\t15000");
 }
 
+TEST_F(LumettoSettings, DevicesListFileCamerasAndMarkTheOneInUse) {
+  const std::string clip = Path("holiday clip.avi");
+  std::ofstream(clip) << "a recorded clip";
+  ASSERT_EQ(Run("add-file-camera '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0) << said_;
+  EXPECT_NE(printed_.find(" \t" + clip + "\tholiday clip\tholiday clip.avi\n"), std::string::npos) << printed_;
+  ASSERT_EQ(Run("set SourceDevice '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0);
+  EXPECT_NE(printed_.find("*\t" + clip + "\t"), std::string::npos) << printed_;
+  ASSERT_EQ(Run("remove-file-camera '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0);
+  EXPECT_EQ(printed_.find(clip), std::string::npos) << printed_;
+  EXPECT_EQ(Run("add-file-camera " + Path("missing.avi")), 1);
+  EXPECT_NE(said_.find("cannot list as a camera the file"), std::string::npos);
+}
+
 }  // namespace

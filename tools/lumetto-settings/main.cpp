@@ -5,6 +5,8 @@
 #include <string>
 
 #include "camsource/setting_table.h"
+#include "graphkit/devices.h"
+#include "graphkit/file_cameras.h"
 #include "camsource/settings_property_set.h"
 #include "setting_text.h"
 
@@ -14,6 +16,8 @@ constexpr const char* kUsage =
     "usage: lumetto-settings list\n"
     "       lumetto-settings get NAME|ID\n"
     "       lumetto-settings set NAME|ID VALUE\n"
+    "       lumetto-settings devices\n"
+    "       lumetto-settings add-file-camera FILE | remove-file-camera FILE\n"
     "Settings are stored for the current user and apply when the camera next starts;\n"
     "a running camera takes changes from the Lumetto application.\n";
 
@@ -62,6 +66,29 @@ int Set(SettingsPropertySet& settings, uint32_t id, const std::string& text) {
   return 0;
 }
 
+// The cameras found, one per line: a mark for the one in use, the path the
+// settings know it by, its name and its second name.
+int ListDevices(SettingsPropertySet& settings) {
+  APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
+  if (!devices.Enumerate(0)) {
+    std::fprintf(stderr, "lumetto-settings: the video sources cannot be listed\n");
+    return 1;
+  }
+  const std::string inUse = FormatValue(settings.Value(kSourceDevice));
+  if (devices.GetCount() == 0) std::fprintf(stderr, "lumetto-settings: no cameras found\n");
+  for (const auto& [path, device] : devices)
+    std::printf("%s\t%s\t%s\t%s\n", path == inUse ? "*" : " ", path.c_str(), device.Name().c_str(),
+                device.SecondName().c_str());
+  return 0;
+}
+
+int FileCamera(const std::string& command, const char* file) {
+  if (command == "add-file-camera" ? APP_DSHOW::AddFileCamera(file) : APP_DSHOW::RemoveFileCamera(file)) return 0;
+  std::fprintf(stderr, "lumetto-settings: cannot %s '%s'\n",
+               command == "add-file-camera" ? "list as a camera the file" : "take off the list the file", file);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +109,8 @@ int main(int argc, char** argv) {
   SettingsPropertySet settings(std::move(bag), noCamera);
 
   if (command == "list" && argc == 2) return List(settings);
+  if (command == "devices" && argc == 2) return ListDevices(settings);
+  if ((command == "add-file-camera" || command == "remove-file-camera") && argc == 3) return FileCamera(command, argv[2]);
   if ((command == "get" && argc == 3) || (command == "set" && argc == 4)) {
     const auto id = ParseSettingId(argv[2]);
     if (!id) {
