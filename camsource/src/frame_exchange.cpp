@@ -25,10 +25,23 @@ void* FrameExchange::NextSample(std::chrono::milliseconds wait, Acquire acquire)
     taken_ = true;
     changed_.notify_all();
   }
-  if (!changed_.wait_for(lock, wait, [&] { return ready_ || stopped_; }) || stopped_ || !current_) return nullptr;
+  if (!changed_.wait_for(lock, wait, [&] { return ready_ || stopped_ || interrupted_; }) || stopped_ ||
+      interrupted_ || !current_)
+    return nullptr;
   ready_ = false;
   acquire(current_);
   return current_;
+}
+
+void FrameExchange::Interrupt() {
+  std::lock_guard lock(lock_);
+  interrupted_ = true;
+  changed_.notify_all();
+}
+
+void FrameExchange::Resume() {
+  std::lock_guard lock(lock_);
+  interrupted_ = false;
 }
 
 void FrameExchange::Stop() {

@@ -25,6 +25,11 @@ class FrameExchange {
   // wait ran out, the exchange was stopped or nothing was handed over.
   void* NextSample(std::chrono::milliseconds wait, Acquire acquire);
 
+  // Wakes a consumer's wait and keeps later waits from blocking, until
+  // Resume: the consumer's element is flushing.
+  void Interrupt();
+  void Resume();
+
   // Wakes both sides for good, until Reset.
   void Stop();
   bool Stopped() const;
@@ -38,5 +43,6 @@ class FrameExchange {
   bool ready_ = false;   // auto-reset: consumed by the consumer's wait
   bool taken_ = false;   // auto-reset: consumed by the producer's wait
   bool stopped_ = false;
+  bool interrupted_ = false;
   bool firstWait_ = true;
 };
