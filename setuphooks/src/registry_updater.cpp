@@ -27,6 +27,7 @@ RegistryUpdater::RegistryUpdater(std::string install_folder)
 }
 
 int RegistryUpdater::Run() {
+  SetDefaultSourceDevice();  // a missing or silent camera does not fail the installation
   const std::pair<const char*, unsigned long> defaults[] = {
       {"ApplyDecompression", 0}, {"EnableSamplesDump", 0}, {"LockBackground", 1},
       {"ForgetTime", 15000},     {"NewFrameAdmix", 0},

@@ -42,7 +42,7 @@ TEST_F(LumettoSetupTest, UpdateRegistryExitStatus) {
 
   // A relative folder is stored as an absolute path, so any program finds the movie.
   EXPECT_EQ(Run("update-registry --install-folder ./complete/", root_), 0);
-  EXPECT_EQ(said_, "");
+  EXPECT_EQ(said_.find("lumetto-setup:"), std::string::npos);
   const auto movie = platform::KeyStore(store_file).Read(kSettingsKey, "ForegroundMovie");
   ASSERT_TRUE(movie);
   EXPECT_EQ(platform::ToUtf8(movie->text),

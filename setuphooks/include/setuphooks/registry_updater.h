@@ -13,6 +13,10 @@
 
 #include "platform/key_store.h"
 
+namespace APP_DSHOW {
+class Device;
+}
+
 class RegistryUpdater {
  public:
   // `install_folder` is the installed data folder holding the default skin and
@@ -24,16 +28,23 @@ class RegistryUpdater {
 
   int IsValid() const { return valid_; }
 
-  // Writes the detection defaults, then the default skin and the taskbar group
-  // icon. 1 only when every write and both files succeed.
+  // Chooses a default camera (its result does not count), writes the
+  // detection defaults, then the default skin and the taskbar group icon.
+  // 1 only when every write and both files succeed.
   int Run();
 
+  // With no camera chosen yet, stores the first video source (never the
+  // virtual camera itself); then tests the chosen camera by running it
+  // briefly. 1 when it gives pictures. A machine without video sources is
+  // reported to the user.
+  int SetDefaultSourceDevice();
   int SaveDeviceToRegistry(const std::string& device_path);
   // 0 when the installed file is missing; then nothing is written.
   int SetDefaultSkin();
   int SetTaskbarGroupIcon();
 
  private:
+  static int IsDeviceValid(const APP_DSHOW::Device& device);
   // Each writes one value under `key`, creating the key when missing.
   int SaveDwordValue(const char* key, const char* name, const unsigned long& value);
   int SaveStringValue(const char* key, const char* name, const std::string& value);      // plain text
