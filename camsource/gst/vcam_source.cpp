@@ -1,0 +1,366 @@
+#include "vcam_source.h"
+
+#include <gst/base/gstpushsrc.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "camera_clock.h"
+#include "camsource/frame_exchange.h"
+#include "camsource/settings_property_set.h"
+#include "capture_graph.h"
+#include "lumetto/settings_ids.h"
+#include "setuphooks/registry_updater.h"
+#include "setuphooks/skype_config_updater.h"
+#include "video_caps.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Everything the camera's output holds; the GObject owns one.
+struct Output {
+  Output();
+
+  FrameExchange exchange;
+  CaptureGraph graph;
+  std::unique_ptr<SettingsPropertySet> settings;
+  std::mutex stateLock;  // the format list and the current format
+  FormatList formats;
+  VideoFormat current;
+  bool started = false;
+  bool graphStarted = false;
+  bool discontinuity = true;
+  bool pendingAdvance = false;  // the last delivered frame has not moved the clock yet
+  bool standAlone = false;
+  int formatIndex = -1;
+  GstClock* clock = CameraClockNew();
+
+  VideoFormat Current() {
+    std::lock_guard lock(stateLock);
+    return current;
+  }
+};
+
+Output::Output() : graph(exchange, nullptr) {
+  SettingsPropertySet::Hooks hooks;
+  hooks.currentFormat = [this] {
+    const VideoFormat f = Current();
+    return OutputFormat{f.bits, f.width, f.height};
+  };
+  hooks.changeSourceDevice = [this] { return graph.ChangeSourceDevice(Current()); };
+  settings = std::make_unique<SettingsPropertySet>(PropertyBag::Create(platform::KeyStore(), kSettingsKey),
+                                                   graph.Mixer(), std::move(hooks));
+  graph.SetSettings(settings.get());
+  current = BuiltInFormat(kInitialFormatPosition);
+}
+
+struct VcamSource {
+  GstPushSrc parent;
+  Output* output;
+};
+
+struct VcamSourceClass {
+  GstPushSrcClass parent;
+};
+
+G_DEFINE_TYPE(VcamSource, vcam_source, GST_TYPE_PUSH_SRC)
+
+enum { kPropStandAlone = 1, kPropFormatIndex };
+
+VcamSource* Cast(gpointer p) { return reinterpret_cast<VcamSource*>(p); }
+
+GstClockTime Nanoseconds(int64_t hundredNs) { return GstClockTime(hundredNs) * 100; }
+
+// What opening the camera does first: the settings key, a default camera, the
+// frame rate of the chat client; then the camera is chosen and the graph built.
+bool Open(VcamSource* self) {
+  Output& out = *self->output;
+  RegistryUpdater updater;
+  if (!updater.IsValid() || !out.settings->Bag()) {
+    GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ_WRITE, ("The settings store cannot be opened."), (nullptr));
+    return false;
+  }
+  updater.SetDefaultSourceDevice();
+  SkypeConfigUpdater(0).Run();
+
+  const int bound = out.graph.BindSourceDevice();
+  const int decompression = bound && out.settings->ApplyStored(kApplyDecompression);
+  std::lock_guard lock(out.stateLock);
+  out.formats.SetGraphFormats(out.graph.OutputFormats());
+  VideoFormat initial;
+  if (out.formats.GetMediaType(kInitialFormatPosition, &initial) == S_OK) out.current = initial;
+  if (out.formatIndex >= 0 && out.formats.GetMediaType(out.formatIndex, &initial) == S_OK &&
+      out.formats.CheckMediaType(initial) == S_OK)
+    out.current = initial;
+  out.started = bound && decompression;
+  if (!out.started) {
+    const auto& errors = out.graph.Errors();
+    const std::string reason = errors.HasError() ? errors.GetLastError().GetDescription() : "no reason given";
+    GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, ("The capture graph cannot be built."), ("%s", reason.c_str()));
+  }
+  return out.started;
+}
+
+// The streaming start: the capture graph runs on, across stops of the
+// pipeline; a graph that will not start on the camera falls back to the
+// white-frame source.
+gboolean Start(GstBaseSrc* src) {
+  Output& out = *Cast(src)->output;
+  out.discontinuity = true;
+  out.pendingAdvance = false;
+  if (out.standAlone) {
+    uint32_t on = 1;
+    out.settings->Set(PROPSETID_LumettoSettings, kStandAloneMode, nullptr, 0, &on, 4);
+  }
+  if (out.graph.ResetPending()) {
+    out.exchange.Reset();
+    return TRUE;
+  }
+  if (out.graphStarted && out.graph.GetState() == APP_DSHOW::kGraphRunning) return TRUE;
+  if (!out.graph.Start(out.Current())) {
+    out.graph.MarkForReset();
+    out.graph.Reset();
+    if (!out.graph.BuildOnWhiteSource(false) || !out.graph.Start(out.Current())) {
+      GST_ELEMENT_ERROR(src, RESOURCE, READ, ("The capture graph cannot be started."),
+                        ("%s", out.graph.Errors().GetLastError().GetDescription().c_str()));
+      return FALSE;
+    }
+  }
+  out.graphStarted = true;
+  return TRUE;
+}
+
+void AdvanceClock(Output& out) {
+  if (!out.pendingAdvance) return;
+  out.pendingAdvance = false;
+  CameraClockAdvance(out.clock, Nanoseconds(out.Current().frameDuration));
+}
+
+gboolean StopStreaming(GstBaseSrc* src) {
+  AdvanceClock(*Cast(src)->output);
+  return TRUE;
+}
+
+gboolean Unlock(GstBaseSrc* src) {
+  Cast(src)->output->exchange.Interrupt();
+  return TRUE;
+}
+
+gboolean UnlockStop(GstBaseSrc* src) {
+  Cast(src)->output->exchange.Resume();
+  return TRUE;
+}
+
+void Acquire(void* sample) { gst_buffer_ref(static_cast<GstBuffer*>(sample)); }
+
+// The stream time of the pipeline's clock, or 0 without one.
+GstClockTime StreamTime(GstElement* element) {
+  GstClock* clock = gst_element_get_clock(element);
+  if (!clock) return 0;
+  const GstClockTime now = gst_clock_get_time(clock);
+  gst_object_unref(clock);
+  const GstClockTime base = gst_element_get_base_time(element);
+  return now > base ? now - base : 0;
+}
+
+GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
+  VcamSource* self = Cast(src);
+  Output& out = *self->output;
+  AdvanceClock(out);
+  GstBuffer* sample = nullptr;
+  while (!sample) {
+    sample = static_cast<GstBuffer*>(out.exchange.NextSample(20000ms, Acquire));
+    if (sample) break;
+    if (GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) return GST_FLOW_FLUSHING;
+    // A lost camera sends nothing more: the stream ends here.
+    if (out.graph.DeviceLost()) return GST_FLOW_EOS;
+    // The capture graph is being rebuilt.
+    if (out.exchange.Stopped()) std::this_thread::sleep_for(10ms);
+  }
+  if (!out.started || out.graph.DeviceLost() || out.exchange.Stopped()) {
+    gst_buffer_unref(sample);
+    return GST_FLOW_EOS;
+  }
+
+  const VideoFormat format = out.Current();
+  GstBuffer* buffer;
+  if (out.graph.Mixer().Transmit()) {
+    // Writable metadata only: the picture stays the mixing filter's memory.
+    buffer = gst_buffer_make_writable(sample);
+  } else {
+    const gsize size = gst_buffer_get_size(sample);
+    gst_buffer_unref(sample);
+    buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+    gst_buffer_memset(buffer, 0, 0, size);
+  }
+  const GstClockTime t = StreamTime(GST_ELEMENT(self));
+  GST_BUFFER_PTS(buffer) = t;
+  GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+  GST_BUFFER_DURATION(buffer) = Nanoseconds(format.frameDuration);
+  GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+  if (out.discontinuity) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
+  else GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+  out.discontinuity = false;
+  out.pendingAdvance = true;
+  *result = buffer;
+  return GST_FLOW_OK;
+}
+
+GstCaps* GetCaps(GstBaseSrc* src, GstCaps* filter) {
+  Output& out = *Cast(src)->output;
+  GstCaps* caps;
+  {
+    std::lock_guard lock(out.stateLock);
+    caps = CapsOf(out.formats.Offered());
+  }
+  if (!filter) return caps;
+  GstCaps* narrowed = gst_caps_intersect_full(filter, caps, GST_CAPS_INTERSECT_FIRST);
+  gst_caps_unref(caps);
+  return narrowed;
+}
+
+// The current format when the peer allows it, else the first one the camera
+// takes.
+GstCaps* Fixate(GstBaseSrc* src, GstCaps* caps) {
+  Output& out = *Cast(src)->output;
+  std::lock_guard lock(out.stateLock);
+  std::vector<VideoFormat> candidates{out.current};
+  candidates.insert(candidates.end(), out.formats.Offered().begin(), out.formats.Offered().end());
+  for (const VideoFormat& f : candidates) {
+    if (out.formats.CheckMediaType(f) != S_OK) continue;
+    GstCaps* one = CapsOf(f);
+    if (gst_caps_can_intersect(caps, one)) {
+      gst_caps_unref(caps);
+      return one;
+    }
+    gst_caps_unref(one);
+  }
+  return GST_BASE_SRC_CLASS(vcam_source_parent_class)->fixate(src, caps);
+}
+
+gboolean SetCaps(GstBaseSrc* src, GstCaps* caps) {
+  Output& out = *Cast(src)->output;
+  const auto format = FormatOf(caps);
+  std::lock_guard lock(out.stateLock);
+  if (!format || out.formats.CheckMediaType(*format) != S_OK) return FALSE;
+  if (*format != out.current) out.graph.SetFormat(*format);
+  out.current = *format;
+  return TRUE;
+}
+
+GstClock* ProvideClock(GstElement* element) { return GST_CLOCK(gst_object_ref(Cast(element)->output->clock)); }
+
+GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
+  VcamSource* self = Cast(element);
+  Output& out = *self->output;
+  if (transition == GST_STATE_CHANGE_NULL_TO_READY && out.graph.GetState() == APP_DSHOW::kGraphEmpty && !Open(self))
+    return GST_STATE_CHANGE_FAILURE;
+  // Pausing from the stopped state restarts the clock.
+  if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) CameraClockReset(out.clock);
+  const GstStateChangeReturn result = GST_ELEMENT_CLASS(vcam_source_parent_class)->change_state(element, transition);
+  if (transition == GST_STATE_CHANGE_READY_TO_NULL) {
+    // Closing releases the camera.
+    out.graph.Reset();
+    out.graphStarted = false;
+    out.started = false;
+  }
+  return result;
+}
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+  Output& out = *Cast(object)->output;
+  switch (id) {
+    case kPropStandAlone:
+      out.standAlone = g_value_get_boolean(value);
+      break;
+    case kPropFormatIndex: {
+      const int index = g_value_get_int(value);
+      std::lock_guard lock(out.stateLock);
+      VideoFormat f;
+      if (index < 0 || out.formats.GetMediaType(index, &f) != S_OK || out.formats.CheckMediaType(f) != S_OK) {
+        g_warning("lumettovcamsrc: format %d is not one the camera takes", index);
+        break;
+      }
+      out.formatIndex = index;
+      out.current = f;
+      gst_pad_mark_reconfigure(GST_BASE_SRC_PAD(object));
+      break;
+    }
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+  }
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+  Output& out = *Cast(object)->output;
+  switch (id) {
+    case kPropStandAlone:
+      g_value_set_boolean(value, out.standAlone);
+      break;
+    case kPropFormatIndex:
+      g_value_set_int(value, out.formatIndex);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+  }
+}
+
+void Finalize(GObject* object) {
+  Output* out = Cast(object)->output;
+  gst_object_unref(out->clock);
+  delete out;
+  G_OBJECT_CLASS(vcam_source_parent_class)->finalize(object);
+}
+
+void vcam_source_class_init(VcamSourceClass* klass) {
+  GObjectClass* object = G_OBJECT_CLASS(klass);
+  object->set_property = SetProperty;
+  object->get_property = GetProperty;
+  object->finalize = Finalize;
+  g_object_class_install_property(
+      object, kPropStandAlone,
+      g_param_spec_boolean("stand-alone", "Stand-alone",
+                           "Stream without starting the Lumetto application or talking to it", FALSE,
+                           GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(
+      object, kPropFormatIndex,
+      g_param_spec_int("format-index", "Format index",
+                       "Position of the output format in the offered list (-1: the initial one)", -1,
+                       kBuiltInFormatCount - 1, -1, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+
+  GstElementClass* element = GST_ELEMENT_CLASS(klass);
+  gst_element_class_set_static_metadata(element, "Lumetto Virtual Cam", "Source/Video",
+                                        "The camera's picture with its background replaced and skins mixed in",
+                                        "Lumetto");
+  GstCaps* caps = CapsOf(FormatList().Offered());
+  gst_element_class_add_pad_template(element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
+  gst_caps_unref(caps);
+  element->change_state = ChangeState;
+  element->provide_clock = ProvideClock;
+
+  GstBaseSrcClass* base = GST_BASE_SRC_CLASS(klass);
+  base->get_caps = GetCaps;
+  base->fixate = Fixate;
+  base->set_caps = SetCaps;
+  base->start = Start;
+  base->stop = StopStreaming;
+  base->unlock = Unlock;
+  base->unlock_stop = UnlockStop;
+  GST_PUSH_SRC_CLASS(klass)->create = Create;
+}
+
+void vcam_source_init(VcamSource* self) {
+  self->output = new Output;
+  gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
+  gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
+  GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
+  g_object_set_data(G_OBJECT(self), kPropertySetDataKey, static_cast<IKsPropertySet*>(self->output->settings.get()));
+}
+
+}  // namespace
+
+GType VcamSourceType() { return vcam_source_get_type(); }
