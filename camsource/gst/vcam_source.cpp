@@ -140,6 +140,13 @@ void AdvanceClock(Output& out) {
   CameraClockAdvance(out.clock, Nanoseconds(out.Current().frameDuration));
 }
 
+// The last frame counts before the end of the stream reaches a sink that
+// waits for it on this clock.
+GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer output) {
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) AdvanceClock(*static_cast<Output*>(output));
+  return GST_PAD_PROBE_OK;
+}
+
 gboolean StopStreaming(GstBaseSrc* src) {
   AdvanceClock(*Cast(src)->output);
   return TRUE;
@@ -358,6 +365,7 @@ void vcam_source_init(VcamSource* self) {
   gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
   GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
+  gst_pad_add_probe(GST_BASE_SRC_PAD(self), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEvent, self->output, nullptr);
   g_object_set_data(G_OBJECT(self), kPropertySetDataKey, static_cast<IKsPropertySet*>(self->output->settings.get()));
 }
 

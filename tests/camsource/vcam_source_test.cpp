@@ -1,0 +1,202 @@
+// The virtual camera element in real pipelines, with a settings store and a
+// home of its own.
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "camsource/video_formats.h"
+#include "graphkit/file_cameras.h"
+#include "lumetto/settings_ids.h"
+#include "platform/image_codec.h"
+#include "platform/key_store.h"
+#include "platform/utf.h"
+#include "video_caps.h"
+
+namespace fs = std::filesystem;
+using platform::RegValue;
+
+namespace {
+
+struct Frame {
+  GstClockTime pts;
+  uint8_t b, g, r;  // the middle pixel
+  bool black;
+};
+
+struct Result {
+  std::vector<Frame> frames;
+  std::string clock;
+  GstMessageType end = GST_MESSAGE_UNKNOWN;
+  std::optional<VideoFormat> format;
+  GstClockTime clockTime = 0;
+};
+
+class VcamSource : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gst_init(nullptr, nullptr);
+    for (const char* dir : {VCAM_PLUGIN_DIR, MIX_PLUGIN_DIR}) gst_registry_scan_path(gst_registry_get(), dir);
+  }
+  void SetUp() override {
+    char tmpl[] = "/tmp/vcam-source-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) setenv(var, dir_.c_str(), 1);
+    store_ = platform::KeyStore();  // the current user's, now in the folder above
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Store(const char* name, const RegValue& value) { store_.Write(kSettingsKey, name, value); }
+  std::optional<RegValue> Stored(const char* name) { return store_.Read(kSettingsKey, name); }
+
+  // A clip of flat grey frames, listed as a camera and chosen.
+  std::string GreyCamera(int frames = 40) {
+    const std::string clip = (dir_ / "grey.avi").string();
+    const std::string launch = "videotestsrc num-buffers=" + std::to_string(frames) +
+                               " pattern=solid-color foreground-color=0xff808080 ! "
+                               "video/x-raw,format=BGR,width=320,height=240,framerate=15/1 ! avimux ! filesink location=" +
+                               clip;
+    GstElement* writer = gst_parse_launch(launch.c_str(), nullptr);
+    gst_element_set_state(writer, GST_STATE_PLAYING);
+    GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(writer), 10 * GST_SECOND,
+                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (m) gst_message_unref(m);
+    gst_element_set_state(writer, GST_STATE_NULL);
+    gst_object_unref(writer);
+    EXPECT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
+    Store("SourceDevice", RegValue::Sz(platform::ToUtf16(clip)));
+    return clip;
+  }
+
+  // Streams the camera into a fakesink; `filter` narrows the caps.
+  Result Stream(int buffers, const char* filter = nullptr, bool sync = false) {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+    EXPECT_NE(camera, nullptr);
+    g_object_set(camera, "stand-alone", TRUE, "num-buffers", buffers, nullptr);
+    GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
+    if (filter) {
+      GstCaps* c = gst_caps_from_string(filter);
+      g_object_set(caps, "caps", c, nullptr);
+      gst_caps_unref(c);
+    }
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    Result result;
+    g_object_set(sink, "signal-handoffs", TRUE, "sync", gboolean(sync), nullptr);
+    g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
+                       auto* r = static_cast<Result*>(data);
+                       if (!r->format) {
+                         GstCaps* current = gst_pad_get_current_caps(pad);
+                         r->format = FormatOf(current);
+                         gst_caps_unref(current);
+                       }
+                       GstMapInfo map;
+                       gst_buffer_map(buffer, &map, GST_MAP_READ);
+                       const size_t bpp = r->format && r->format->bits == 32 ? 4 : 3;
+                       const size_t middle = (size_t(120) * 320 + 160) * bpp;
+                       bool black = true;
+                       for (gsize i = 0; i < map.size && black; ++i) black = map.data[i] == 0;
+                       r->frames.push_back({GST_BUFFER_PTS(buffer), map.data[middle], map.data[middle + 1],
+                                            map.data[middle + 2], black});
+                       gst_buffer_unmap(buffer, &map);
+                     }),
+                     &result);
+    gst_bin_add_many(GST_BIN(pipeline), camera, caps, sink, nullptr);
+    gst_element_link_many(camera, caps, sink, nullptr);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 30 * GST_SECOND,
+                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (m) {
+      result.end = GST_MESSAGE_TYPE(m);
+      gst_message_unref(m);
+    }
+    if (GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline))) {
+      result.clock = GST_OBJECT_NAME(clock);
+      gst_object_unref(clock);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    if (GstClock* own = gst_element_provide_clock(camera)) {
+      result.clockTime = gst_clock_get_internal_time(own);
+      gst_object_unref(own);
+    }
+    gst_object_unref(pipeline);
+    return result;
+  }
+
+  fs::path dir_;
+  platform::KeyStore store_{""};
+};
+
+TEST_F(VcamSource, OffersTheBuiltInFormatsAndTakesOnly320By240) {
+  GstElement* camera = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("lumettovcamsrc", nullptr)));
+  ASSERT_EQ(gst_element_set_state(camera, GST_STATE_READY), GST_STATE_CHANGE_SUCCESS);
+  GstPad* pad = gst_element_get_static_pad(camera, "src");
+  GstCaps* caps = gst_pad_query_caps(pad, nullptr);
+  ASSERT_EQ(gst_caps_get_size(caps), 80u);
+  for (int i : {0, 25, 79}) {
+    GstCaps* one = gst_caps_copy_nth(caps, guint(i));
+    EXPECT_EQ(FormatOf(one), BuiltInFormat(i)) << i;
+    gst_caps_unref(one);
+  }
+  gst_caps_unref(caps);
+  gst_object_unref(pad);
+  gst_element_set_state(camera, GST_STATE_NULL);
+  gst_object_unref(camera);
+
+  Result initial = Stream(3);
+  EXPECT_EQ(initial.end, GST_MESSAGE_EOS);
+  EXPECT_EQ(initial.format, BuiltInFormat(kInitialFormatPosition));
+  Result wide = Stream(3, "video/x-raw,format=BGRx,framerate=20/1");
+  EXPECT_EQ(wide.format, (VideoFormat{320, 240, 32, 500000, 20}));
+  Result refused = Stream(3, "video/x-raw,width=640,height=480");
+  EXPECT_EQ(refused.end, GST_MESSAGE_ERROR) << "offered, but not taken";
+  EXPECT_TRUE(refused.frames.empty());
+}
+
+TEST_F(VcamSource, ClockCountsFramesAndStampsThemOneFrameApart) {
+  Result r = Stream(30, nullptr, true);
+  ASSERT_EQ(r.frames.size(), 30u);
+  EXPECT_EQ(r.clock, "Lumetto Clock");
+  EXPECT_EQ(r.clockTime, GstClockTime(30) * 666666 * 100);
+  for (size_t i = 1; i < r.frames.size(); ++i) EXPECT_EQ(r.frames[i].pts - r.frames[i - 1].pts, 66666600u) << i;
+}
+
+TEST_F(VcamSource, NothingTransmittedGivesBlackFramesWithTheirTimeStamps) {
+  Store("TransmitImage", RegValue::Dword(0));
+  Result r = Stream(10, nullptr, true);
+  ASSERT_EQ(r.frames.size(), 10u);
+  for (const Frame& f : r.frames) EXPECT_TRUE(f.black);
+  for (size_t i = 1; i < r.frames.size(); ++i) EXPECT_EQ(r.frames[i].pts - r.frames[i - 1].pts, 66666600u);
+}
+
+TEST_F(VcamSource, MissingCameraFallsBackToWhiteAndForgetsIt) {
+  Store("SourceDevice", RegValue::Sz(u"/dev/v4l/by-id/usb-Unplugged_Camera-video-index0"));
+  Result r = Stream(5);
+  ASSERT_EQ(r.frames.size(), 5u);
+  for (const Frame& f : r.frames) EXPECT_EQ(f.b + f.g + f.r, 3 * 255) << "white frames";
+  ASSERT_TRUE(Stored("SourceDevice"));
+  EXPECT_EQ(Stored("SourceDevice")->text, u"");
+}
+
+TEST_F(VcamSource, FileCameraStreamsThroughTheChainWithItsBackgroundReplaced) {
+  GreyCamera();
+  const std::string backdrop = (dir_ / "red.png").string();
+  std::vector<uint8_t> red(320 * 240 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 0, red[i + 1] = 0, red[i + 2] = 255, red[i + 3] = 255;
+  ASSERT_TRUE(platform::EncodeImageFile(platform::ImageFormat::Png, backdrop, red.data(), 320, 240, 320 * 4));
+  Store("BackgroundImage", RegValue::Sz(platform::ToUtf16(backdrop)));
+  Store("StartDelay", RegValue::Dword(0));
+  Result r = Stream(20);
+  ASSERT_EQ(r.frames.size(), 20u);
+  EXPECT_EQ(r.frames.front().b, 0x80) << "the camera's grey passes first";
+  const Frame& last = r.frames.back();
+  EXPECT_LT(last.b, 16);
+  EXPECT_LT(last.g, 16);
+  EXPECT_GT(last.r, 240) << "the still scene is replaced by the picture";
+}
+
+}  // namespace
