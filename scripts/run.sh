@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the built-in demo scene: first
-# through lumetto-fx (per-frame figures and a contact sheet), then through the
-# lumettomix GStreamer element with a picture behind the figure and the
-# default skin's movie in front, into a video file and a PNG of one frame.
-# Output goes to ./demo-out (or the folder given).
+# Installs what is needed, builds, and runs the virtual camera through
+# lumetto-vcam into a short video file and a PNG of its last frame, with the
+# default skin's movie in front. The camera is the machine's first camera, or
+# the white-frame source when there is none; with --scene it is the built-in
+# demo scene (a figure walking through a room) played as a file camera, with
+# a picture behind the figure. Settings and logs stay in the output folder,
+# so the user's own settings are left alone.
+# Usage: scripts/run.sh [--scene] [OUTPUT_FOLDER]   (default ./demo-out)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+scene=0
+if [ "${1:-}" = "--scene" ]; then scene=1; shift; fi
 scripts/install-deps.sh
 scripts/build.sh build
 out=$(realpath -m "${1:-demo-out}")
-build/tools/lumetto-fx/lumetto-fx demo --out "$out" --frames "$out/scene.raw"
+mkdir -p "$out"
 
+export GST_PLUGIN_PATH="$here/build/camsource:$here/build/motionfx"
+export XDG_CONFIG_HOME="$out/config" XDG_STATE_HOME="$out/state"
+settings=build/tools/lumetto-settings/lumetto-settings
 movie="$here/build/resources/default-skin/green_leaf_frame_with_butterflies_foreground.swf"
-mix=(lumettomix bottom-up=true "background-image=$out/backdrop.png" internal-edge=2 external-edge=2)
-[ -f "$movie" ] && mix+=("foreground-movie=$movie")
-# The demo's frames are stored bottom row first: flipped for the video.
-scene=(filesrc "location=$out/scene.raw" ! rawvideoparse width=320 height=240 format=bgr framerate=25/1 !
-       "${mix[@]}")
-export GST_PLUGIN_PATH="$here/build/motionfx"
-gst-launch-1.0 -q "${scene[@]}" ! videoflip video-direction=vert ! videoconvert ! jpegenc ! avimux ! \
-  filesink "location=$out/mixed.avi"
-gst-launch-1.0 -q "${scene[@]}" ! identity eos-after=96 ! videoflip video-direction=vert ! videoconvert ! \
-  pngenc ! multifilesink "location=$out/mixed.png"
-rm -f "$out/scene.raw"
-echo "wrote $out/mixed.avi (the scene through lumettomix) and $out/mixed.png (frame 96)"
+"$settings" set ForegroundMovie "$movie" >/dev/null
+
+if [ "$scene" = 1 ]; then
+  # The demo's frames are stored bottom row first: flipped into a clip.
+  build/tools/lumetto-fx/lumetto-fx demo --out "$out" --frames "$out/scene.raw" >/dev/null
+  gst-launch-1.0 -q filesrc "location=$out/scene.raw" ! \
+    rawvideoparse width=320 height=240 format=bgr framerate=25/1 ! videoflip video-direction=vert ! \
+    avimux ! filesink "location=$out/scene.avi"
+  rm -f "$out/scene.raw"
+  "$settings" add-file-camera "$out/scene.avi"
+  "$settings" set SourceDevice "$out/scene.avi" >/dev/null
+  "$settings" set BackgroundImage "$out/backdrop.png" >/dev/null
+fi
+
+"$settings" devices
+build/tools/lumetto-vcam/lumetto-vcam --standalone --frames 55 --output "$out/vcam.avi" --snapshot "$out/vcam.png"
+echo "wrote $out/vcam.avi (55 frames of the virtual camera) and $out/vcam.png (its last frame)"
