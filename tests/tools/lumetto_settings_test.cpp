@@ -1,0 +1,119 @@
+// lumetto-settings as people run it, on a store of its own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LumettoSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lumetto-settings-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const std::string& args) {
+    const std::string command = "XDG_CONFIG_HOME=" + dir_.string() + " XDG_STATE_HOME=" + dir_.string() +
+                                "/state " LUMETTO_SETTINGS " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
+    const int status = std::system(command.c_str());
+    said_ = Read("stderr");
+    printed_ = Read("stdout");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(printed_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path dir_;
+  std::string said_, printed_;
+};
+
+TEST_F(LumettoSettings, ListShowsTheDefaultsOnAFreshMachine) {
+  ASSERT_EQ(Run("list"), 0) << said_;
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[0], "id\tname\ttype\tvalue\tdefault");
+  EXPECT_EQ(lines[1], "0\tSourceDevice\ttext\t\t");
+  EXPECT_EQ(lines[14], "13\tCorrectionDifferenceThreshold\tdouble\t12\t12");
+  EXPECT_EQ(lines[23], "22\tForgetTime\tuint32\t15000\t15000");
+  EXPECT_EQ(lines[8], "7\tUNDEFINED\taction\t-\t-");
+  EXPECT_EQ(lines[39], "38\tSamplesDumpFile\ttext, fixed\t" + dir_.string() + "/state/lumetto/dump.log\t" +
+                           dir_.string() + "/state/lumetto/dump.log");
+  EXPECT_FALSE(fs::exists(dir_ / "state")) << "listing creates no dump file";
+}
+
+TEST_F(LumettoSettings, SetByNameOrIdentifierIsWhatGetAndListShow) {
+  ASSERT_EQ(Run("set forgettime 20000"), 0) << said_;
+  EXPECT_EQ(printed_, "ForgetTime\t20000\n");
+  ASSERT_EQ(Run("set 13 2.5"), 0) << said_;
+  ASSERT_EQ(Run("set BackgroundImage '/home/me/My Pictures/beach.png'"), 0) << said_;
+  ASSERT_EQ(Run("set TransmitImage -1"), 0) << said_;
+  ASSERT_EQ(Run("get 22"), 0);
+  EXPECT_EQ(printed_, "20000\n");
+  ASSERT_EQ(Run("get CorrectionDifferenceThreshold"), 0);
+  EXPECT_EQ(printed_, "2.5\n");
+  ASSERT_EQ(Run("get backgroundimage"), 0);
+  EXPECT_EQ(printed_, "/home/me/My Pictures/beach.png\n");
+  ASSERT_EQ(Run("list"), 0);
+  EXPECT_EQ(Lines()[2], "1\tTransmitImage\tint32\t-1\t1");
+  EXPECT_EQ(Lines()[23], "22\tForgetTime\tuint32\t20000\t15000");
+}
+
+TEST_F(LumettoSettings, BadRequestsAreRefusedAndStoreNothing) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"get NoSuchSetting", "no setting named 'NoSuchSetting'"},
+      {"set 39 1", "no setting named '39'"},
+      {"set InternalEdgeWidth 256", "InternalEdgeWidth takes a whole number from 0 to 255"},
+      {"set ForgetTime -5", "ForgetTime takes a whole number from 0 to 4294967295"},
+      {"set ForgetTime 12abc", "ForgetTime takes a whole number"},
+      {"set 13 nan", "CorrectionDifferenceThreshold takes a number"},
+      {"set SampleWidth 640", "SampleWidth follows the camera's output format"},
+      {"set SamplesDumpFile /tmp/x", "SamplesDumpFile cannot be set"},
+      {"set 7 1", "acts on a running camera"},
+      {"get 31", "setting 31 has no value"},
+      {"set ForgetTime", "wrong arguments"},
+      {"frobnicate", "wrong arguments"},
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_NE(said_.find(message), std::string::npos) << args << ": " << said_;
+  }
+  ASSERT_EQ(Run("list"), 0);
+  EXPECT_EQ(Lines()[23], "22\tForgetTime\tuint32\t15000\t15000");
+}
+
+TEST_F(LumettoSettings, DevicesListFileCamerasAndMarkTheOneInUse) {
+  const std::string clip = Path("holiday clip.avi");
+  std::ofstream(clip) << "a recorded clip";
+  ASSERT_EQ(Run("add-file-camera '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0) << said_;
+  EXPECT_NE(printed_.find(" \t" + clip + "\tholiday clip\tholiday clip.avi\n"), std::string::npos) << printed_;
+  ASSERT_EQ(Run("set SourceDevice '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0);
+  EXPECT_NE(printed_.find("*\t" + clip + "\t"), std::string::npos) << printed_;
+  ASSERT_EQ(Run("remove-file-camera '" + clip + "'"), 0) << said_;
+  ASSERT_EQ(Run("devices"), 0);
+  EXPECT_EQ(printed_.find(clip), std::string::npos) << printed_;
+  EXPECT_EQ(Run("add-file-camera " + Path("missing.avi")), 1);
+  EXPECT_NE(said_.find("cannot list as a camera the file"), std::string::npos);
+}
+
+}  // namespace
