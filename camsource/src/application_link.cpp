@@ -210,10 +210,11 @@ void ApplicationLink::Answer(uint32_t id, uint32_t size) {
     std::lock_guard lock(clients_);
     if (!replies_) return;
   }
-  // Refused and failed requests are answered with no value, so the
+  // Refused and failed requests (no such setting, a size no answer can
+  // carry, a value that does not fit) are answered with no value, so the
   // application knows at once instead of taking zeros for the value.
   auto reply = std::make_unique<Property>(id, 0, nullptr);
-  if (size <= kMaxValueSize) {
+  if (id < kSettingCount && size <= kMaxValueSize) {
     auto full = std::make_unique<Property>(id, size, nullptr);
     // The property set sizes text in characters, the message in bytes.
     const uint32_t units = SettingOf(id).text ? size / 2 : size;

@@ -11,6 +11,7 @@ using Args = std::vector<std::string>;
 
 int ServerCommand(const Args& args);
 int ClientCommand(const Args& args);
+int JoinCommand(const Args& args);
 
 // Prints the message and the usage on standard error; returns 2.
 int BadArguments(const std::string& message);

@@ -12,7 +12,8 @@ int BadArguments(const std::string& message) {
   std::fprintf(stderr,
                "lumetto-link: %s\n"
                "usage: lumetto-link server [--read]\n"
-               "       lumetto-link client NAME --write FILE\n",
+               "       lumetto-link client NAME --write FILE\n"
+               "       lumetto-link join COMMAND HANDSHAKE [--frames]\n",
                message.c_str());
   return 2;
 }
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   const Args args(argv + 2, argv + argc);
   if (command == "server") return ServerCommand(args);
   if (command == "client") return ClientCommand(args);
+  if (command == "join") return JoinCommand(args);
   return BadArguments("unknown command '" + command + "'");
 }

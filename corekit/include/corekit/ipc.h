@@ -176,6 +176,7 @@ class Property {
   uint8_t* Value() { return buffer_.size() >= 8 ? buffer_.data() + 8 : nullptr; }
   const uint8_t* Value() const { return buffer_.size() >= 8 ? buffer_.data() + 8 : nullptr; }
   uint8_t* Buffer() { return buffer_.data(); }
+  const uint8_t* Buffer() const { return buffer_.data(); }
   uint32_t BufferSize() const { return uint32_t(buffer_.size()); }
   // Whether a message of which bytes_read bytes arrived holds all of the
   // value its size claims; a claimed size is never used before this says so.
