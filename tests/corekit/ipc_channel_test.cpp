@@ -25,9 +25,9 @@ std::string Narrow(const char16_t* text) {
   return out;
 }
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+std::vector<uint8_t> Pattern(size_t size, uint8_t first) {
   std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(seed + i * 7);
+  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(first + i * 7);
   return bytes;
 }
 

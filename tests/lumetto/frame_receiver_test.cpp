@@ -27,9 +27,9 @@ void SendFrame(Client& client, const std::vector<uint8_t>& frame, size_t blocks_
   client.GetDoneEvent()->Set();
 }
 
-std::vector<uint8_t> Frame(size_t bytes, uint8_t seed) {
+std::vector<uint8_t> Frame(size_t bytes, uint8_t first) {
   std::vector<uint8_t> frame(bytes);
-  for (size_t i = 0; i < bytes; ++i) frame[i] = uint8_t(seed + i * 11 + i / 4096);
+  for (size_t i = 0; i < bytes; ++i) frame[i] = uint8_t(first + i * 11 + i / 4096);
   return frame;
 }
 
