@@ -241,8 +241,11 @@ void CaptureGraph::WatchEvents() {
     GstElement* source = Source();
     if (source && GST_MESSAGE_SRC(message) &&
         (GST_MESSAGE_SRC(message) == GST_OBJECT(source) ||
-         gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(source))))
+         gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(source)))) {
       deviceLost_ = true;
+      // No frame will come: the output stops waiting for one.
+      exchange_.Stop();
+    }
     gst_message_unref(message);
   }
   gst_object_unref(bus);
@@ -285,7 +288,7 @@ int CaptureGraph::Start(const VideoFormat& format) {
   std::lock_guard lock(graphLock_);
   deviceLost_ = false;
   if (settings_) settings_->ApplyStoredSettings();
-  if (startLink_ && !startLink_()) return Fail(E_FAIL, "The application link could not be started");
+  if (startLink_ && !startLink_()) return Fail(E_FAIL, "The Lumetto application could not be started (stand-alone=true streams without it)");
   return Connect(format) && Run();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "camera_clock.h"
+#include "camsource/application_link.h"
 #include "camsource/frame_exchange.h"
 #include "camsource/settings_property_set.h"
 #include "capture_graph.h"
@@ -28,6 +29,8 @@ struct Output {
   FrameExchange exchange;
   CaptureGraph graph;
   std::unique_ptr<SettingsPropertySet> settings;
+  std::unique_ptr<ApplicationLink> link;  // made when the camera opens
+  std::string application;                // the desktop program; empty: the installed one
   std::mutex stateLock;  // the format list and the current format
   FormatList formats;
   VideoFormat current;
@@ -36,6 +39,7 @@ struct Output {
   bool discontinuity = true;
   bool pendingAdvance = false;  // the last delivered frame has not moved the clock yet
   bool standAlone = false;
+  bool launchedOnLoss = false;
   int formatIndex = -1;
   GstClock* clock = CameraClockNew();
 
@@ -45,13 +49,16 @@ struct Output {
   }
 };
 
-Output::Output() : graph(exchange, nullptr) {
+Output::Output() : graph(exchange, [this] { return link ? link->Start() : 0; }) {
   SettingsPropertySet::Hooks hooks;
   hooks.currentFormat = [this] {
     const VideoFormat f = Current();
     return OutputFormat{f.bits, f.width, f.height};
   };
   hooks.changeSourceDevice = [this] { return graph.ChangeSourceDevice(Current()); };
+  hooks.setStandAlone = [this] {
+    if (link) link->SetStandAlone();
+  };
   settings = std::make_unique<SettingsPropertySet>(PropertyBag::Create(platform::KeyStore(), kSettingsKey),
                                                    graph.Mixer(), std::move(hooks));
   graph.SetSettings(settings.get());
@@ -69,7 +76,7 @@ struct VcamSourceClass {
 
 G_DEFINE_TYPE(VcamSource, vcam_source, GST_TYPE_PUSH_SRC)
 
-enum { kPropStandAlone = 1, kPropFormatIndex };
+enum { kPropStandAlone = 1, kPropFormatIndex, kPropApplication };
 
 VcamSource* Cast(gpointer p) { return reinterpret_cast<VcamSource*>(p); }
 
@@ -86,6 +93,10 @@ bool Open(VcamSource* self) {
   }
   updater.SetDefaultSourceDevice();
   SkypeConfigUpdater(0).Run();
+  std::vector<std::string> command;
+  if (!out.application.empty()) command.push_back(out.application);
+  out.link = std::make_unique<ApplicationLink>(*out.settings, std::move(command));
+  out.launchedOnLoss = false;
 
   const int bound = out.graph.BindSourceDevice();
   const int decompression = bound && out.settings->ApplyStored(kApplyDecompression);
@@ -174,6 +185,14 @@ GstClockTime StreamTime(GstElement* element) {
   return now > base ? now - base : 0;
 }
 
+GstFlowReturn LostCamera(Output& out) {
+  if (!out.launchedOnLoss) {
+    out.launchedOnLoss = true;
+    out.link->Launch();
+  }
+  return GST_FLOW_EOS;
+}
+
 GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   VcamSource* self = Cast(src);
   Output& out = *self->output;
@@ -183,12 +202,17 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
     sample = static_cast<GstBuffer*>(out.exchange.NextSample(20000ms, Acquire));
     if (sample) break;
     if (GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) return GST_FLOW_FLUSHING;
-    // A lost camera sends nothing more: the stream ends here.
-    if (out.graph.DeviceLost()) return GST_FLOW_EOS;
+    // A lost camera sends nothing more: the stream ends here, and the
+    // desktop application comes up to let the user choose another.
+    if (out.graph.DeviceLost()) return LostCamera(out);
     // The capture graph is being rebuilt.
     if (out.exchange.Stopped()) std::this_thread::sleep_for(10ms);
   }
-  if (!out.started || out.graph.DeviceLost() || out.exchange.Stopped()) {
+  if (out.graph.DeviceLost()) {
+    gst_buffer_unref(sample);
+    return LostCamera(out);
+  }
+  if (!out.started || out.exchange.Stopped()) {
     gst_buffer_unref(sample);
     return GST_FLOW_EOS;
   }
@@ -212,6 +236,13 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   if (out.discontinuity) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
   else GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
   out.discontinuity = false;
+  // The application's previewer gets a copy; a frame it cannot take in time
+  // does not hold the stream up.
+  GstMapInfo map;
+  if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    out.link->SendFrame(map.data, uint32_t(map.size));
+    gst_buffer_unmap(buffer, &map);
+  }
   out.pendingAdvance = true;
   *result = buffer;
   return GST_FLOW_OK;
@@ -270,8 +301,9 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) CameraClockReset(out.clock);
   const GstStateChangeReturn result = GST_ELEMENT_CLASS(vcam_source_parent_class)->change_state(element, transition);
   if (transition == GST_STATE_CHANGE_READY_TO_NULL) {
-    // Closing releases the camera.
+    // Closing releases the camera and ends the link.
     out.graph.Reset();
+    if (out.link) out.link->Stop();
     out.graphStarted = false;
     out.started = false;
   }
@@ -297,6 +329,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       gst_pad_mark_reconfigure(GST_BASE_SRC_PAD(object));
       break;
     }
+    case kPropApplication: {
+      const gchar* path = g_value_get_string(value);
+      out.application = path ? path : "";
+      break;
+    }
     default:
       G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   }
@@ -311,6 +348,9 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
     case kPropFormatIndex:
       g_value_set_int(value, out.formatIndex);
       break;
+    case kPropApplication:
+      g_value_set_string(value, out.application.c_str());
+      break;
     default:
       G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   }
@@ -318,6 +358,8 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
 
 void Finalize(GObject* object) {
   Output* out = Cast(object)->output;
+  // The link answers the settings and is started by the graph: it goes first.
+  out->link.reset();
   gst_object_unref(out->clock);
   delete out;
   G_OBJECT_CLASS(vcam_source_parent_class)->finalize(object);
@@ -338,6 +380,11 @@ void vcam_source_class_init(VcamSourceClass* klass) {
       g_param_spec_int("format-index", "Format index",
                        "Position of the output format in the offered list (-1: the initial one)", -1,
                        kBuiltInFormatCount - 1, -1, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(
+      object, kPropApplication,
+      g_param_spec_string("application", "Application",
+                          "The Lumetto desktop program to start (empty: the one installed beside the camera)", "",
+                          GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY)));
 
   GstElementClass* element = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element, "Lumetto Virtual Cam", "Source/Video",

@@ -6,6 +6,8 @@
 // Looping: the end-of-stream event of the video stream is dropped and a
 // flushing seek back to the start is made from GStreamer's own worker thread
 // (a seek cannot be made from the streaming thread that carries the event).
+// A file that is gone by then is a camera pulled out: the bin says so with
+// an error, as a camera's element does.
 #include "file_camera_source.h"
 
 namespace APP_DSHOW {
@@ -15,9 +17,20 @@ void SeekToStart(GstElement* decoder, gpointer) {
   gst_element_seek_simple(decoder, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
 }
 
+constexpr const char* kFileKey = "lumetto-camera-file";
+
 GstPadProbeReturn OnVideoEvent(GstPad* pad, GstPadProbeInfo* info, gpointer decoder) {
   if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
-  gst_element_call_async(GST_ELEMENT(decoder), SeekToStart, nullptr, nullptr);
+  GstElement* bin = GST_ELEMENT(gst_element_get_parent(GST_ELEMENT(decoder)));
+  const auto* file = bin ? static_cast<const std::filesystem::path*>(g_object_get_data(G_OBJECT(bin), kFileKey)) : nullptr;
+  std::error_code ec;
+  if (file && (std::filesystem::file_size(*file, ec) == 0 || ec)) {
+    GST_ELEMENT_ERROR(bin, RESOURCE, NOT_FOUND, ("The video file used as a camera is gone."),
+                      ("%s", file->c_str()));
+  } else {
+    gst_element_call_async(GST_ELEMENT(decoder), SeekToStart, nullptr, nullptr);
+  }
+  if (bin) gst_object_unref(bin);
   return GST_PAD_PROBE_DROP;
 }
 
@@ -54,6 +67,8 @@ ElementRef MakeFileCameraSource(const std::filesystem::path& file) {
   g_free(uri);
 
   ElementRef bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+  g_object_set_data_full(G_OBJECT(bin.get()), kFileKey, new std::filesystem::path(file),
+                         [](gpointer p) { delete static_cast<std::filesystem::path*>(p); });
   gst_bin_add(GST_BIN(bin.get()), decoder);
   GstPad* ghost = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
   gst_element_add_pad(bin.get(), ghost);

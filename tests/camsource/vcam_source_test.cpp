@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,44 @@ TEST_F(VcamSource, FileCameraStreamsThroughTheChainWithItsBackgroundReplaced) {
   EXPECT_LT(last.b, 16);
   EXPECT_LT(last.g, 16);
   EXPECT_GT(last.r, 240) << "the still scene is replaced by the picture";
+}
+
+TEST_F(VcamSource, LostCameraEndsTheStreamAndStartsTheApplicationOnce) {
+  const std::string clip = GreyCamera(10);
+  const fs::path launches = dir_ / "launches";
+  // Programs cannot run from a temporary folder mounted without execution.
+  const fs::path application = fs::path(SCRATCH_DIR) / ("lumetto-" + std::to_string(getpid()));
+  {
+    std::ofstream script(application);
+    script << "#!/bin/sh\necho \"$@\" >> '" << launches.string() << "'\n";
+  }
+  fs::permissions(application, fs::perms::owner_all);
+
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+  g_object_set(camera, "stand-alone", TRUE, "application", application.c_str(), nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
+  gst_element_link(camera, sink);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), GST_SECOND, GST_MESSAGE_EOS);
+  EXPECT_EQ(m, nullptr) << "a looping file camera streams on";
+  // The camera goes away: its file is deleted.
+  fs::remove(clip);
+  m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 20 * GST_SECOND,
+                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GST_MESSAGE_TYPE(m), GST_MESSAGE_EOS);
+  gst_message_unref(m);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  // The program runs on its own: give it a moment to write.
+  for (int i = 0; i < 200 && !fs::exists(launches); ++i) g_usleep(10000);
+  g_usleep(200000);
+  std::ifstream in(launches);
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(all, "\n") << "launched once, without channels in stand-alone mode";
+  fs::remove(application);
 }
 
 }  // namespace
