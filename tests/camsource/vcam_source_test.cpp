@@ -239,4 +239,42 @@ TEST_F(VcamSource, LostCameraEndsTheStreamAndStartsTheApplicationOnce) {
   fs::remove(application);
 }
 
+TEST_F(VcamSource, LinkedApplicationReceivesTheDeliveredFrames) {
+  const fs::path received = dir_ / "received";
+  const fs::path application = fs::path(SCRATCH_DIR) / ("lumetto-join-" + std::to_string(getpid()));
+  {
+    // The application's side of the link, kept open for a few seconds.
+    std::ofstream script(application);
+    script << "#!/bin/sh\nsleep 4 | '" << LUMETTO_LINK << "' join \"$@\" --frames > '" << received.string() << "'\n";
+  }
+  fs::permissions(application, fs::perms::owner_all);
+
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+  g_object_set(camera, "application", application.c_str(), "num-buffers", 20, nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
+  gst_element_link(camera, sink);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 20 * GST_SECOND,
+                                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GST_MESSAGE_TYPE(m), GST_MESSAGE_EOS);
+  gst_message_unref(m);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+
+  std::string lines;
+  for (int i = 0; i < 100 && lines.find("left after") == std::string::npos; ++i) {
+    g_usleep(50000);
+    std::ifstream in(received);
+    lines.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::remove(application);
+  EXPECT_EQ(lines.rfind("linked 24 320 240\n", 0), 0u) << lines;
+  size_t frames = 0;
+  for (size_t at = 0; (at = lines.find("frame 230400 ", at)) != std::string::npos; ++at) ++frames;
+  EXPECT_EQ(frames, 20u) << "every delivered frame arrives whole";
+}
+
 }  // namespace
