@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "camsource/video_formats.h"
+#include "graphkit/devices.h"
 #include "graphkit/file_cameras.h"
+#include "lumetto/virtual_camera.h"
 #include "lumetto/settings_ids.h"
 #include "platform/image_codec.h"
 #include "platform/key_store.h"
@@ -275,6 +277,19 @@ TEST_F(VcamSource, LinkedApplicationReceivesTheDeliveredFrames) {
   size_t frames = 0;
   for (size_t at = 0; (at = lines.find("frame 230400 ", at)) != std::string::npos; ++at) ++frames;
   EXPECT_EQ(frames, 20u) << "every delivered frame arrives whole";
+}
+
+TEST_F(VcamSource, DeviceMonitorListsTheVirtualCamera) {
+  APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
+  ASSERT_EQ(devices.Enumerate(0), 1);
+  const APP_DSHOW::Device* camera = devices.Lookup(kVirtualCameraDevicePath);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Name(), "Lumetto Virtual Cam");
+  APP_DSHOW::ElementRef element;
+  ASSERT_EQ(camera->BindToFilter(element), 1);
+  GstElementFactory* factory = gst_element_get_factory(element.get());
+  EXPECT_STREQ(GST_OBJECT_NAME(factory), "lumettovcamsrc");
+  EXPECT_STREQ(gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_LONGNAME), "Lumetto Virtual Cam");
 }
 
 }  // namespace
