@@ -1,7 +1,9 @@
-// The virtual camera's whole chain (a 640 x 480 file camera, the capture
-// graph, the element, a fakesink) beside the mixing filter's own work on the
-// same frames at the camera's 320 x 240, both as CPU time per frame. The
-// ratio minus one is what the graph adds.
+// The virtual camera's whole chain (a file camera of 640 x 480 or 320 x 240,
+// the capture graph, the element, a fakesink) beside the mixing filter's own
+// work on the same frames at the camera's 320 x 240, both as CPU time per
+// frame once the stream is under way, 15 frames a second. The ratio minus one
+// is what the graph adds; from 640 x 480 that includes scaling the picture
+// down.
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 #include <stdlib.h>
@@ -9,6 +11,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFrames = 60;
+constexpr int kWarmUp = 10;  // frames that open the camera and fill the caches
 
 double ProcessCpuSeconds() {
   rusage usage{};
@@ -56,13 +61,14 @@ struct Scene {
   std::string clip, backdrop;
   std::vector<std::vector<uint8_t>> frames;  // the clip at 320 x 240, BGR
 
-  Scene() {
+  explicit Scene(int width) {
     char tmpl[] = "/tmp/vcam-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) setenv(var, dir.c_str(), 1);
     clip = (dir / "ball.avi").string();
     RunToEnd("videotestsrc pattern=ball num-buffers=" + std::to_string(kFrames) +
-             " ! video/x-raw,format=BGR,width=640,height=480,framerate=15/1 ! avimux ! filesink location=" + clip);
+             " ! video/x-raw,format=BGR,width=" + std::to_string(width) + ",height=" + std::to_string(width * 3 / 4) +
+             ",framerate=15/1 ! avimux ! filesink location=" + clip);
     backdrop = (dir / "backdrop.png").string();
     std::vector<uint8_t> pixels(320 * 240 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 / 4);
@@ -102,13 +108,23 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
+// One scene at a time: each has a settings store of its own.
+Scene& TheScene(int width) {
+  static std::unique_ptr<Scene> scene;
+  static int current = 0;
+  if (current != width) {
+    scene.reset();
+    scene = std::make_unique<Scene>(width);
+    current = width;
+  }
+  return *scene;
 }
 
-void MixingFilterAlone(benchmark::State& state) {
-  Scene& scene = TheScene();
+// The mixing filter on the scene's frames, one after another or, paced, one
+// every frame duration as a live camera gives them (with the caches gone
+// cold in between, as they are in the chain).
+void RunMixingFilter(benchmark::State& state, bool paced) {
+  Scene& scene = TheScene(int(state.range(0)));
   if (scene.frames.empty()) return state.SkipWithError("the clip gave no frames");
   MixingFilter filter;
   filter.SetFormat(320, 240, 3, LayerMixer::RowOrder::kTopDown);
@@ -125,30 +141,55 @@ void MixingFilterAlone(benchmark::State& state) {
   std::vector<uint8_t> frame;
   int64_t time = 0;
   for (auto _ : state) {
-    const double start = ThreadCpuSeconds();
-    for (int i = 0; i < kFrames; ++i) {
+    double cpu = 0;
+    for (int i = 0; i < kFrames + kWarmUp; ++i) {
+      if (paced) std::this_thread::sleep_for(std::chrono::microseconds(66667));
+      const double start = ThreadCpuSeconds();
       frame = scene.frames[size_t(i) % scene.frames.size()];
       filter.ProcessSample(frame.data(), frame.size(), time += 666666);
+      if (i >= kWarmUp) cpu += ThreadCpuSeconds() - start;
     }
-    state.SetIterationTime((ThreadCpuSeconds() - start) / kFrames);
+    state.SetIterationTime(cpu / kFrames);
   }
 }
 
+void MixingFilterAlone(benchmark::State& state) { RunMixingFilter(state, false); }
+void MixingFilterPaced(benchmark::State& state) { RunMixingFilter(state, true); }
+
+// The process's CPU time and the clock when the stream is under way.
+struct Mark {
+  int frames = 0;
+  double cpu = 0;
+  std::chrono::steady_clock::time_point wall;
+};
+
+GstPadProbeReturn OnFrame(GstPad*, GstPadProbeInfo*, gpointer data) {
+  auto* mark = static_cast<Mark*>(data);
+  if (++mark->frames == kWarmUp) {
+    mark->cpu = ProcessCpuSeconds();
+    mark->wall = std::chrono::steady_clock::now();
+  }
+  return GST_PAD_PROBE_OK;
+}
+
 void VirtualCameraChain(benchmark::State& state) {
-  TheScene();
+  TheScene(int(state.range(0)));
   for (auto _ : state) {
-    GstElement* pipeline = gst_parse_launch(("lumettovcamsrc stand-alone=true num-buffers=" + std::to_string(kFrames) +
-                                             " ! fakesink sync=false")
+    GstElement* pipeline = gst_parse_launch(("lumettovcamsrc name=camera stand-alone=true num-buffers=" +
+                                             std::to_string(kFrames + kWarmUp) + " ! fakesink sync=false")
                                                 .c_str(),
                                             nullptr);
+    Mark mark;
+    GstElement* camera = gst_bin_get_by_name(GST_BIN(pipeline), "camera");
+    GstPad* pad = gst_element_get_static_pad(camera, "src");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFrame, &mark, nullptr);
+    gst_object_unref(pad);
+    gst_object_unref(camera);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    // The first frames open the camera; the count starts with the stream.
-    const double start = ProcessCpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
     GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 60 * GST_SECOND,
                                                GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const double cpu = ProcessCpuSeconds() - start;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    const double cpu = ProcessCpuSeconds() - mark.cpu;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mark.wall).count();
     const bool ok = m && GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS;
     if (m) gst_message_unref(m);
     gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -159,8 +200,10 @@ void VirtualCameraChain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(MixingFilterAlone)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(VirtualCameraChain)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// The argument is the file camera's width.
+BENCHMARK(MixingFilterAlone)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixingFilterPaced)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(VirtualCameraChain)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -168,7 +211,10 @@ int main(int argc, char** argv) {
   gst_init(&argc, &argv);
   for (const char* dir : {VCAM_PLUGIN_DIR, MIX_PLUGIN_DIR}) gst_registry_scan_path(gst_registry_get(), dir);
   benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter(std::map<std::string, std::string>{{"VirtualCameraChain", "MixingFilterAlone"}});
+  // The chain against the filter paced as in the chain; the paced filter
+  // against the filter at full speed shows what live pacing alone costs.
+  bench::RatioReporter reporter(std::map<std::string, std::string>{{"VirtualCameraChain", "MixingFilterPaced"},
+                                                                   {"MixingFilterPaced", "MixingFilterAlone"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }
