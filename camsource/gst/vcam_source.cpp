@@ -201,7 +201,8 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   while (!sample) {
     sample = static_cast<GstBuffer*>(out.exchange.NextSample(20000ms, Acquire));
     if (sample) break;
-    if (GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) return GST_FLOW_FLUSHING;
+    // Woken for a flush or an end of stream asked from outside.
+    if (out.exchange.Interrupted() || GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) return GST_FLOW_FLUSHING;
     // A lost camera sends nothing more: the stream ends here, and the
     // desktop application comes up to let the user choose another.
     if (out.graph.DeviceLost()) return LostCamera(out);

@@ -44,6 +44,11 @@ void FrameExchange::Resume() {
   interrupted_ = false;
 }
 
+bool FrameExchange::Interrupted() const {
+  std::lock_guard lock(lock_);
+  return interrupted_;
+}
+
 void FrameExchange::Stop() {
   std::lock_guard lock(lock_);
   stopped_ = true;

@@ -22,10 +22,10 @@ class LumettoVcam : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  int Run(const std::string& args) {
+  int Run(const std::string& args, const std::string& prefix = "") {
     const std::string env = "HOME=" + dir_.string() + " XDG_CONFIG_HOME=" + dir_.string() +
                             " XDG_STATE_HOME=" + dir_.string() + " GST_PLUGIN_PATH=" PLUGIN_PATH " ";
-    const std::string command = env + LUMETTO_VCAM " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
+    const std::string command = env + prefix + LUMETTO_VCAM " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
     const int status = std::system(command.c_str());
     std::ifstream in(Path("stderr"));
     said_.assign(std::istreambuf_iterator<char>(in), {});
@@ -45,6 +45,18 @@ TEST_F(LumettoVcam, WritesTheCameraToAFileAndKeepsTheLastFrame) {
   EXPECT_EQ(last.width, 320);
   EXPECT_EQ(last.height, 240);
   EXPECT_NE(said_.find("8 frames"), std::string::npos) << said_;
+}
+
+TEST_F(LumettoVcam, InterruptEndsTheStreamCleanly) {
+  // Ctrl-C after three seconds: the file is finished and the last frame kept.
+  ASSERT_EQ(Run("--standalone --output " + Path("out.avi") + " --snapshot " + Path("last.png"),
+                "timeout --preserve-status -k 10 -s INT 3 "),
+            0)
+      << said_;
+  platform::Image last;
+  ASSERT_TRUE(platform::DecodeImageFile(Path("last.png"), last));
+  EXPECT_EQ(last.width, 320);
+  EXPECT_GT(fs::file_size(Path("out.avi")), 1000u);
 }
 
 TEST_F(LumettoVcam, ExplainsWhatIsMissingAndRefusesBadArguments) {

@@ -29,6 +29,7 @@ class FrameExchange {
   // Resume: the consumer's element is flushing.
   void Interrupt();
   void Resume();
+  bool Interrupted() const;
 
   // Wakes both sides for good, until Reset.
   void Stop();
