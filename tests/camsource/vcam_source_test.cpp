@@ -77,11 +77,12 @@ class VcamSource : public testing::Test {
   }
 
   // Streams the camera into a fakesink; `filter` narrows the caps.
-  Result Stream(int buffers, const char* filter = nullptr, bool sync = false) {
+  Result Stream(int buffers, const char* filter = nullptr, bool sync = false, int formatIndex = -1) {
     GstElement* pipeline = gst_pipeline_new(nullptr);
     GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
     EXPECT_NE(camera, nullptr);
     g_object_set(camera, "stand-alone", TRUE, "num-buffers", buffers, nullptr);
+    if (formatIndex >= 0) g_object_set(camera, "format-index", formatIndex, nullptr);
     GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
     if (filter) {
       GstCaps* c = gst_caps_from_string(filter);
@@ -156,6 +157,8 @@ TEST_F(VcamSource, OffersTheBuiltInFormatsAndTakesOnly320By240) {
   EXPECT_EQ(initial.format, BuiltInFormat(kInitialFormatPosition));
   Result wide = Stream(3, "video/x-raw,format=BGRx,framerate=20/1");
   EXPECT_EQ(wide.format, (VideoFormat{320, 240, 32, 500000, 20}));
+  Result chosen = Stream(3, nullptr, false, 31);
+  EXPECT_EQ(chosen.format, BuiltInFormat(31)) << "the format picked by its position";
   Result refused = Stream(3, "video/x-raw,width=640,height=480");
   EXPECT_EQ(refused.end, GST_MESSAGE_ERROR) << "offered, but not taken";
   EXPECT_TRUE(refused.frames.empty());
