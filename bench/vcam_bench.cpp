@@ -1,5 +1,5 @@
 // The virtual camera's whole chain (a file camera of 640 x 480 or 320 x 240,
-// the capture graph, the element, a fakesink) beside the mixing filter's own
+// or the white-frame source; the capture graph, the element, a fakesink) beside the mixing filter's own
 // work on the same frames at the camera's 320 x 240, both as CPU time per
 // frame once the stream is under way, 15 frames a second. The ratio minus one
 // is what the graph adds; from 640 x 480 that includes scaling the picture
@@ -61,25 +61,29 @@ struct Scene {
   std::string clip, backdrop;
   std::vector<std::vector<uint8_t>> frames;  // the clip at 320 x 240, BGR
 
+  // Width 0: no camera at all, so the chain runs on the white-frame source.
   explicit Scene(int width) {
     char tmpl[] = "/tmp/vcam-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) setenv(var, dir.c_str(), 1);
-    clip = (dir / "ball.avi").string();
-    RunToEnd("videotestsrc pattern=ball num-buffers=" + std::to_string(kFrames) +
-             " ! video/x-raw,format=BGR,width=" + std::to_string(width) + ",height=" + std::to_string(width * 3 / 4) +
-             ",framerate=15/1 ! avimux ! filesink location=" + clip);
     backdrop = (dir / "backdrop.png").string();
     std::vector<uint8_t> pixels(320 * 240 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 / 4);
     if (!platform::EncodeImageFile(platform::ImageFormat::Png, backdrop, pixels.data(), 320, 240, 320 * 4))
       std::fprintf(stderr, "vcam_bench: the background picture cannot be written\n");
-
-    APP_DSHOW::AddFileCamera(clip);
     platform::KeyStore store;
-    store.Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip)));
     store.Write(kSettingsKey, "BackgroundImage", platform::RegValue::Sz(platform::ToUtf16(backdrop)));
     store.Write(kSettingsKey, "StartDelay", platform::RegValue::Dword(0));
+    if (width == 0) {
+      frames.assign(1, std::vector<uint8_t>(320 * 240 * 3, 0xFF));
+      return;
+    }
+    clip = (dir / "ball.avi").string();
+    RunToEnd("videotestsrc pattern=ball num-buffers=" + std::to_string(kFrames) +
+             " ! video/x-raw,format=BGR,width=" + std::to_string(width) + ",height=" + std::to_string(width * 3 / 4) +
+             ",framerate=15/1 ! avimux ! filesink location=" + clip);
+    APP_DSHOW::AddFileCamera(clip);
+    store.Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip)));
     CollectFrames();
   }
   ~Scene() { fs::remove_all(dir); }
@@ -200,10 +204,10 @@ void VirtualCameraChain(benchmark::State& state) {
   }
 }
 
-// The argument is the file camera's width.
-BENCHMARK(MixingFilterAlone)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(MixingFilterPaced)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(VirtualCameraChain)->Arg(640)->Arg(320)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// The argument is the file camera's width; 0 runs on the white-frame source.
+BENCHMARK(MixingFilterAlone)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixingFilterPaced)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(VirtualCameraChain)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
