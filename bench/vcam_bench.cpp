@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "camsource/settings_property_set.h"
 #include "graphkit/file_cameras.h"
 #include "lumetto/settings_ids.h"
 #include "motionfx/mixing_filter.h"
@@ -132,16 +133,11 @@ void RunMixingFilter(benchmark::State& state, bool paced) {
   if (scene.frames.empty()) return state.SkipWithError("the clip gave no frames");
   MixingFilter filter;
   filter.SetFormat(320, 240, 3, LayerMixer::RowOrder::kTopDown);
-  CorrectionParams correction;
-  filter.GetCorrectionParams(&correction);
-  correction.startDelay = 0;
-  filter.SetCorrectionParams(&correction);
-  MixParams mix;
-  filter.GetMixParams(&mix);
-  const std::u16string backdrop = platform::ToUtf16(scene.backdrop);
-  std::copy(backdrop.begin(), backdrop.end(), mix.backgroundImage);
-  mix.internalEdgeWidth = 4;
-  filter.SetMixParams(&mix);
+  // The settings the camera applies when it starts, from the same store.
+  MixerController mixer;
+  mixer.Attach(&filter, &filter, &filter);
+  SettingsPropertySet settings(PropertyBag::Create(platform::KeyStore(), kSettingsKey), mixer);
+  settings.ApplyStoredSettings();
   std::vector<uint8_t> frame;
   int64_t time = 0;
   for (auto _ : state) {
