@@ -57,6 +57,7 @@ Result EntryStream::Start(ArchiveSource& source, const CentralEntry& entry, cons
     z_ready_ = true;
   }
   crc_ = uint32_t(crc32(0, nullptr, 0));
+  decrypting_ = cipher_.has_value();
   return kOk;
 }
 

@@ -54,7 +54,11 @@ class EntryStream {
   uint64_t Produced() const { return total_; }
 
  private:
+  // The encryption header checks a single byte, so one wrong password in
+  // 256 gets past it; the data it decrypts are noise, which inflation or the
+  // CRC then refuses. For an encrypted entry that is a wrong password.
   Result Fail(Result code) {
+    if (decrypting_ && (code == kFlate || code == kCorrupt)) code = kPassword;
     failed_ = code;
     return code;
   }
@@ -69,6 +73,7 @@ class EntryStream {
   ArchiveSource* source_ = nullptr;
   CentralEntry entry_;
   std::optional<ZipCipher> cipher_;
+  bool decrypting_ = false;  // the password passed the header check
   uint64_t next_offset_ = 0;     // next stored byte to read from the source
   uint64_t stored_left_ = 0;     // stored bytes not yet read
   std::vector<unsigned char> buffer_;     // stored bytes read from a file
