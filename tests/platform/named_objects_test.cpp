@@ -58,22 +58,27 @@ TEST(NamedEvent, EachSetReleasesOneWaiterOfAnotherProcess) {
   const std::string name = UniqueName("event");
   auto event = NamedEvent::Create(name);
   ASSERT_TRUE(event);
-  auto ready = NamedEvent::Create(name + "_ready");
-  ASSERT_TRUE(ready);
-  // Each child waits up to 1.5 s and exits 0 when released, 1 when timed out.
-  auto waiter = [&] {
+  // Each child says it is about to wait on a ready event of its own (two Sets
+  // of one event before anybody waits would be a single signal), then waits
+  // up to 1.5 s and exits 0 when released, 1 when timed out.
+  int children = 0;
+  auto waiter = [&](std::unique_ptr<NamedEvent>& ready) {
+    const std::string readyName = name + "_ready" + std::to_string(++children);
+    ready = NamedEvent::Create(readyName);
     return ForkChild([&] {
       auto mine = NamedEvent::Open(name);
-      auto told = NamedEvent::Open(name + "_ready");
+      auto told = NamedEvent::Open(readyName);
       if (!mine || !told) return 2;
       told->Set();
       return mine->Wait(1500) == WaitResult::kSignalled ? 0 : 1;
     });
   };
-  const pid_t first = waiter();
-  const pid_t second = waiter();
-  ASSERT_EQ(ready->Wait(5000), WaitResult::kSignalled);
-  ASSERT_EQ(ready->Wait(5000), WaitResult::kSignalled);
+  std::unique_ptr<NamedEvent> ready1, ready2;
+  const pid_t first = waiter(ready1);
+  const pid_t second = waiter(ready2);
+  ASSERT_TRUE(ready1 && ready2);
+  ASSERT_EQ(ready1->Wait(5000), WaitResult::kSignalled);
+  ASSERT_EQ(ready2->Wait(5000), WaitResult::kSignalled);
   // Two quick Sets release both waiters, even if neither has run yet; a
   // third finds nobody and stays set.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -85,10 +90,12 @@ TEST(NamedEvent, EachSetReleasesOneWaiterOfAnotherProcess) {
   EXPECT_EQ(event->Wait(0), WaitResult::kSignalled);
 
   // One Set with two waiters: exactly one is released.
-  const pid_t third = waiter();
-  const pid_t fourth = waiter();
-  ASSERT_EQ(ready->Wait(5000), WaitResult::kSignalled);
-  ASSERT_EQ(ready->Wait(5000), WaitResult::kSignalled);
+  std::unique_ptr<NamedEvent> ready3, ready4;
+  const pid_t third = waiter(ready3);
+  const pid_t fourth = waiter(ready4);
+  ASSERT_TRUE(ready3 && ready4);
+  ASSERT_EQ(ready3->Wait(5000), WaitResult::kSignalled);
+  ASSERT_EQ(ready4->Wait(5000), WaitResult::kSignalled);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   event->Set();
   EXPECT_EQ(Reap(third) + Reap(fourth), 1);
