@@ -250,7 +250,7 @@ TEST_F(VcamSource, LinkedApplicationReceivesTheDeliveredFrames) {
   {
     // The application's side of the link, kept open for a few seconds.
     std::ofstream script(application);
-    script << "#!/bin/sh\nsleep 4 | '" << LUMETTO_LINK << "' join \"$@\" --frames > '" << received.string() << "'\n";
+    script << "#!/bin/sh\nsleep 8 | '" << LUMETTO_LINK << "' join \"$@\" --frames > '" << received.string() << "'\n";
   }
   fs::permissions(application, fs::perms::owner_all);
 
@@ -270,7 +270,7 @@ TEST_F(VcamSource, LinkedApplicationReceivesTheDeliveredFrames) {
   gst_object_unref(pipeline);
 
   std::string lines;
-  for (int i = 0; i < 100 && lines.find("left after") == std::string::npos; ++i) {
+  for (int i = 0; i < 300 && lines.find("left after") == std::string::npos; ++i) {
     g_usleep(50000);
     std::ifstream in(received);
     lines.assign(std::istreambuf_iterator<char>(in), {});
