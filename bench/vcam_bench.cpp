@@ -24,6 +24,7 @@
 #include "platform/image_codec.h"
 #include "platform/key_store.h"
 #include "platform/utf.h"
+#include "../tests/support/pipeline_run.h"
 #include "ratio_reporter.h"
 
 namespace fs = std::filesystem;
@@ -43,16 +44,6 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-void RunToEnd(const std::string& launch) {
-  GstElement* pipeline = gst_parse_launch(launch.c_str(), nullptr);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 60 * GST_SECOND,
-                                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  if (m) gst_message_unref(m);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
 }
 
 // A scene with a moving ball as a file camera, and a picture behind, in a
@@ -80,9 +71,8 @@ struct Scene {
       return;
     }
     clip = (dir / "ball.avi").string();
-    RunToEnd("videotestsrc pattern=ball num-buffers=" + std::to_string(kFrames) +
-             " ! video/x-raw,format=BGR,width=" + std::to_string(width) + ",height=" + std::to_string(width * 3 / 4) +
-             ",framerate=15/1 ! avimux ! filesink location=" + clip);
+    if (!test_support::WriteClip(clip, kFrames, width, width * 3 / 4, 15, "ball"))
+      std::fprintf(stderr, "vcam_bench: the clip cannot be written\n");
     APP_DSHOW::AddFileCamera(clip);
     store.Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip)));
     CollectFrames();
@@ -104,12 +94,7 @@ struct Scene {
                      }),
                      this);
     gst_object_unref(sink);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 60 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    if (m) gst_message_unref(m);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+    test_support::PlayToEnd(pipeline, 60 * GST_SECOND);
   }
 };
 

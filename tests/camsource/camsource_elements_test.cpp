@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/pipeline_run.h"
+#include "built_in_caps.h"
 #include "camera_clock.h"
 #include "camsource/dump_log.h"
 #include "dump_sink.h"
@@ -81,28 +83,13 @@ Frames RunWhite(const char* filter, int buffers) {
   g_signal_connect(sink, "handoff", G_CALLBACK(OnHandoff), &frames);
   gst_bin_add_many(GST_BIN(pipeline), source, capsfilter, sink, nullptr);
   EXPECT_TRUE(gst_element_link_many(source, capsfilter, sink, nullptr));
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstMessage* msg = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 10 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  EXPECT_TRUE(msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS);
-  if (msg) gst_message_unref(msg);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  EXPECT_EQ(test_support::PlayToEnd(pipeline), GST_MESSAGE_EOS);
   return frames;
 }
 
 TEST_F(Elements, WhiteSourceOffersTheBuiltInFormatsAndStampsRunningTime) {
   GstElement* source = GST_ELEMENT(gst_object_ref_sink(WhiteSourceNew()));
-  GstPad* pad = gst_element_get_static_pad(source, "src");
-  GstCaps* caps = gst_pad_query_caps(pad, nullptr);
-  ASSERT_EQ(gst_caps_get_size(caps), 80u);
-  for (int i : {0, 25, 79}) {
-    GstCaps* one = gst_caps_copy_nth(caps, guint(i));
-    EXPECT_EQ(FormatOf(one), BuiltInFormat(i)) << i;
-    gst_caps_unref(one);
-  }
-  gst_caps_unref(caps);
-  gst_object_unref(pad);
+  ExpectBuiltInFormats(source);
   EXPECT_TRUE(IsWhiteSource(source));
   gst_object_unref(source);
 
@@ -184,12 +171,7 @@ void RunDump(bool dump, int buffers) {
   g_object_set(sink, "sync", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
   gst_element_link(source, sink);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstMessage* msg = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 5 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  if (msg) gst_message_unref(msg);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  test_support::PlayToEnd(pipeline, 5 * GST_SECOND);
 }
 
 TEST_F(Elements, TextDumpWritesOneRecordPerSampleOnlyWhenSwitchedOn) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/pipeline_run.h"
+#include "built_in_caps.h"
 #include "camsource/video_formats.h"
 #include "graphkit/devices.h"
 #include "graphkit/file_cameras.h"
@@ -60,17 +62,7 @@ class VcamSource : public testing::Test {
   // A clip of flat grey frames, listed as a camera and chosen.
   std::string GreyCamera(int frames = 40) {
     const std::string clip = (dir_ / "grey.avi").string();
-    const std::string launch = "videotestsrc num-buffers=" + std::to_string(frames) +
-                               " pattern=solid-color foreground-color=0xff808080 ! "
-                               "video/x-raw,format=BGR,width=320,height=240,framerate=15/1 ! avimux ! filesink location=" +
-                               clip;
-    GstElement* writer = gst_parse_launch(launch.c_str(), nullptr);
-    gst_element_set_state(writer, GST_STATE_PLAYING);
-    GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(writer), 10 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    if (m) gst_message_unref(m);
-    gst_element_set_state(writer, GST_STATE_NULL);
-    gst_object_unref(writer);
+    EXPECT_TRUE(test_support::WriteClip(clip, frames, 320, 240, 15, "solid-color foreground-color=0xff808080"));
     EXPECT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
     Store("SourceDevice", RegValue::Sz(platform::ToUtf16(clip)));
     return clip;
@@ -139,16 +131,7 @@ class VcamSource : public testing::Test {
 TEST_F(VcamSource, OffersTheBuiltInFormatsAndTakesOnly320By240) {
   GstElement* camera = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("lumettovcamsrc", nullptr)));
   ASSERT_EQ(gst_element_set_state(camera, GST_STATE_READY), GST_STATE_CHANGE_SUCCESS);
-  GstPad* pad = gst_element_get_static_pad(camera, "src");
-  GstCaps* caps = gst_pad_query_caps(pad, nullptr);
-  ASSERT_EQ(gst_caps_get_size(caps), 80u);
-  for (int i : {0, 25, 79}) {
-    GstCaps* one = gst_caps_copy_nth(caps, guint(i));
-    EXPECT_EQ(FormatOf(one), BuiltInFormat(i)) << i;
-    gst_caps_unref(one);
-  }
-  gst_caps_unref(caps);
-  gst_object_unref(pad);
+  ExpectBuiltInFormats(camera);
   gst_element_set_state(camera, GST_STATE_NULL);
   gst_object_unref(camera);
 

@@ -10,6 +10,7 @@
 #include "platform/key_store.h"
 #include "platform/utf.h"
 #include "setuphooks/registry_updater.h"
+#include "../support/pipeline_run.h"
 #include "user_home.h"
 
 namespace fs = std::filesystem;
@@ -33,19 +34,7 @@ class DefaultSourceDeviceTest : public UserHome {
   // A raw AVI of a few 32x24 frames, listed as a camera.
   fs::path AddCamera(const std::string& name) {
     const fs::path file = root_ / name;
-    const std::string launch = "videotestsrc num-buffers=3 ! video/x-raw,format=BGR,width=32,height=24,framerate=25/1"
-                               " ! avimux ! filesink location=\"" + file.string() + "\"";
-    GstElement* pipeline = gst_parse_launch(launch.c_str(), nullptr);
-    EXPECT_NE(pipeline, nullptr);
-    if (!pipeline) return file;
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* done = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS) << "the clip was not written";
-    if (done) gst_message_unref(done);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+    EXPECT_TRUE(test_support::WriteClip(file.string(), 3, 32, 24, 25, "smpte")) << "the clip was not written";
     EXPECT_EQ(APP_DSHOW::AddFileCamera(file), 1);
     return file;
   }
