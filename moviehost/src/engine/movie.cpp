@@ -9,6 +9,7 @@
 #include "engine/loader.h"
 #include "engine/stage.h"
 #include "engine/script.h"
+#include "format/file_header.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
@@ -64,15 +65,8 @@ double Movie::FrameRate() const { return state_->data->frameRate; }
 unsigned Movie::FrameCount() const { return unsigned(state_->data->root.frames.size()); }
 unsigned Movie::CurrentFrame() const { return state_->stage->Root().frame; }
 
-unsigned Movie::StageWidth() const {
-  const auto& r = state_->data->stage;
-  return unsigned(r.xmax / 20 - r.xmin / 20);
-}
-
-unsigned Movie::StageHeight() const {
-  const auto& r = state_->data->stage;
-  return unsigned(r.ymax / 20 - r.ymin / 20);
-}
+unsigned Movie::StageWidth() const { return format::PixelWidth(state_->data->stage); }
+unsigned Movie::StageHeight() const { return format::PixelHeight(state_->data->stage); }
 
 uint32_t Movie::BackgroundColor() const {
   const auto& c = state_->data->background;
