@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fixtures.h"
 #include "moviehost/movie.h"
 #include "swf_writer.h"
 
@@ -36,16 +37,24 @@ Fill Solid(Rgba c) {
 }
 
 TEST(Engine, RedSquareIsRedWhereItShouldBeAndTransparentAround) {
-  Writer w(8, 100, 100, 12);
-  w.PlaceObject(1, {w.Shape({Path::Rect(20, 20, 40, 40)}, Solid({255, 0, 0, 255}))});
-  w.ShowFrame();
-  auto m = Load(w.Finish(true));
-  const Picture p = Render(*m, 100, 100);
-  EXPECT_EQ(p.At(40, 40)[2], 255);
-  EXPECT_EQ(p.At(40, 40)[3], 255);
-  EXPECT_EQ(p.At(40, 40)[0], 0);
-  for (auto [x, y] : {std::pair{10, 10}, {70, 40}, {40, 70}, {19, 40}}) EXPECT_EQ(p.At(x, y)[3], 0) << x << "," << y;
-  EXPECT_DOUBLE_EQ(m->RootWidth(), 40);
+  auto movie = [](bool compressed) {
+    Writer w(8, 100, 100, 12);
+    w.PlaceObject(1, {w.Shape({Path::Rect(20, 20, 40, 40)}, Solid({255, 0, 0, 255}))});
+    w.ShowFrame();
+    return w.Finish(compressed);
+  };
+  // Plain, zlib and LZMA bodies.
+  for (const auto& bytes : {movie(false), movie(true), fixtures::StoredAsZws(movie(false))}) {
+    auto m = Load(bytes);
+    ASSERT_TRUE(m) << bytes[0];
+    EXPECT_EQ(m->StageWidth(), 100u) << bytes[0];
+    const Picture p = Render(*m, 100, 100);
+    EXPECT_EQ(p.At(40, 40)[2], 255) << bytes[0];
+    EXPECT_EQ(p.At(40, 40)[3], 255);
+    EXPECT_EQ(p.At(40, 40)[0], 0);
+    for (auto [x, y] : {std::pair{10, 10}, {70, 40}, {40, 70}, {19, 40}}) EXPECT_EQ(p.At(x, y)[3], 0) << x << "," << y;
+    EXPECT_DOUBLE_EQ(m->RootWidth(), 40);
+  }
 }
 
 TEST(Engine, GradientsAndBitmapsFillTheirShapes) {

@@ -68,6 +68,12 @@ int GetFlashInfo(const wchar_t* path, uint32_t* version, uint32_t* length, uint3
   return ReadInfo(detail::Utf8FromWide(path), version, length, width, height, compressed);
 }
 
+int GetFlashInfo(const char* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
+                 int32_t* compressed) {
+  if (!path) return 0;
+  return ReadInfo(path, version, length, width, height, compressed);
+}
+
 int GetFlashInfo(const char16_t* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
                  int32_t* compressed) {
   if (!path) return 0;
