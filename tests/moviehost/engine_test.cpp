@@ -175,6 +175,27 @@ TEST(Engine, FirstFrameScriptRunsOnLoad) {
   EXPECT_EQ(pic.At(50, 20)[2], 255);
 }
 
+TEST(Engine, ScriptsReadTheTimeFromTheMoviesClock) {
+  Writer w(8, 200, 20, 12);
+  const uint16_t box = w.Shape({Path::Rect(0, 0, 4, 4)}, Solid({255, 0, 0, 255}));
+  w.PlaceObject(1, {box});  // stays at the origin
+  Place dot{box};
+  dot.name = "dot";
+  w.PlaceObject(2, dot);
+  using namespace actions;
+  w.Action(Join({{0x34}, SetProperty("dot", 0)}));  // dot._x = getTimer()
+  w.ShowFrame();
+  w.ShowFrame();
+  platform::ManualTicks ticks(30);
+  std::string error;
+  auto m = SWF::Movie::Load(w.Finish(false), &error, ticks);
+  ASSERT_TRUE(m) << error;
+  EXPECT_DOUBLE_EQ(m->RootWidth(), 34);
+  ticks.Advance(70);
+  m->Advance(2);  // round to the first frame and its script again
+  EXPECT_DOUBLE_EQ(m->RootWidth(), 104);
+}
+
 TEST(Engine, NotANumberAsPropertyIndexOrRandomBoundChangesNothing) {
   Writer w(8, 100, 100, 12);
   Place p{w.Shape({Path::Rect(-5, -5, 10, 10)}, Solid({255, 0, 0, 255}))};
