@@ -52,7 +52,7 @@ std::vector<uint8_t> Bytes(T v) {
 std::optional<uint32_t> ParseSettingId(const std::string& text) {
   if (auto id = Whole<uint32_t>(text); id && *id < kSettingCount) return id;
   for (uint32_t id = 0; id < kSettingCount; ++id)
-    if (std::strcmp(SettingOf(id).name, "UNDEFINED") != 0 && SameText(text, SettingOf(id).name)) return id;
+    if (std::strcmp(SettingOf(id).name, kNoSetting.name) != 0 && SameText(text, SettingOf(id).name)) return id;
   return std::nullopt;
 }
 
