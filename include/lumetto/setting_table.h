@@ -100,15 +100,12 @@ constexpr SettingRange kSwitch = {0, 1};
 #define LUMETTO_FIELD(Record, field) uint16_t(offsetof(Record, field))
 
 // A flag: any 32-bit value is kept; the controls offer off and on.
-constexpr SettingDescription Flag(uint32_t id, const char* name, double value) {
-  return {.id = id, .name = name, .type = kI4, .defaultValue = value, .accepted = kAnyI4, .controls = kSwitch};
-}
-constexpr SettingDescription Flag(uint32_t id, const char* name, double value, SettingRecord record, uint16_t offset,
-                                  const char* property, const char* option, const char* blurb) {
-  SettingDescription s = Flag(id, name, value);
-  s.record = record, s.field = kFlag, s.offset = offset;
-  s.property = property, s.option = option, s.blurb = blurb;
-  return s;
+constexpr SettingDescription Flag(uint32_t id, const char* name, double value, SettingRecord record = kNoRecord,
+                                  uint16_t offset = 0, const char* property = nullptr, const char* option = nullptr,
+                                  const char* blurb = nullptr) {
+  return {.id = id, .name = name, .type = kI4, .defaultValue = value, .accepted = kAnyI4, .controls = kSwitch,
+          .record = record, .field = record == kNoRecord ? kNoField : kFlag, .offset = offset, .property = property,
+          .option = option, .blurb = blurb};
 }
 constexpr SettingDescription Path(uint32_t id, const char* name, uint16_t offset, const char* property,
                                   const char* option, const char* blurb) {
