@@ -228,6 +228,16 @@ static_assert([] {
   return true;
 }(), "the table lists ids 0 to 38 in order");
 
+static_assert([] {
+  for (const SettingDescription& s : kSettingTable) {
+    const bool number = s.Size() > 0 && s.access == SettingAccess::kStored;
+    if (number && !(s.accepted.Given() && s.accepted.Holds(s.defaultValue))) return false;
+    const SettingRange c = s.Controls();
+    if (s.controls.Given() && !(s.accepted.Holds(c.minimum) && s.accepted.Holds(c.maximum))) return false;
+  }
+  return true;
+}(), "stored numbers have an accepted range holding their default and their controls' range");
+
 inline constexpr SettingDescription kNoSetting = {.access = SettingAccess::kAction};
 
 // The entry of an id; ids above 38 name no setting.
