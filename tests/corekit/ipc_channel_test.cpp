@@ -3,11 +3,13 @@
 // listener's life cycle, messages, and refusing another user's channel.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -135,6 +137,49 @@ TEST(ChannelNames, ObjectsUnderTheChosenNameAreNeitherUsedNorRemoved) {
   // When every name is taken, the server does not open.
   ListedServer none({taken});
   EXPECT_FALSE(none.IsOpen());
+}
+
+// A server in a PID namespace of its own, where it is process 1 on thread 1:
+// tells its name through names_fd, then expects "for <name>" on its channel.
+int ServerInOwnPidNamespace(int names_fd) {
+  if (unshare(CLONE_NEWPID) != 0) return 77;
+  const pid_t inner = test_support::ForkChild([&] {
+    Server server;
+    if (!server.IsOpen()) return 1;
+    const std::string name = Narrow(server.GetName());
+    if (write(names_fd, name.c_str(), name.size() + 1) != ssize_t(name.size() + 1)) return 2;
+    char got[200] = {};
+    if (server.Read(got, sizeof got - 1, nullptr, 10000) == 0) return 3;
+    return std::string(got) == "for " + name ? 0 : 4;
+  });
+  return test_support::Reap(inner);
+}
+
+TEST(ChannelNames, ServersOfTwoPidNamespacesKeepChannelsOfTheirOwn) {
+  if (test_support::Reap(test_support::ForkChild([] { return unshare(CLONE_NEWPID) == 0 ? 0 : 77; })) != 0)
+    GTEST_SKIP() << "cannot make PID namespaces here";
+  int names[2];
+  ASSERT_EQ(pipe(names), 0);
+  const pid_t first = test_support::ForkChild([&] { return ServerInOwnPidNamespace(names[1]); });
+  const pid_t second = test_support::ForkChild([&] { return ServerInOwnPidNamespace(names[1]); });
+  close(names[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; std::count(text.begin(), text.end(), '\0') < 2 && (n = read(names[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, size_t(n));
+  close(names[0]);
+  const std::string a = text.c_str(), b = text.c_str() + a.size() + 1;
+  // Same process, thread and counter on both sides; only the random part differs.
+  EXPECT_TRUE(a.starts_with("IPC_0001_0001_")) << a;
+  EXPECT_EQ(a.substr(0, 19), b.substr(0, 19));
+  EXPECT_NE(a, b);
+  for (const std::string& name : {a, b}) {
+    Client client(Wide(name).c_str());
+    const std::string message = "for " + name;
+    EXPECT_EQ(client.Write(message.c_str(), uint32_t(message.size() + 1), nullptr, 1000), message.size() + 1);
+  }
+  EXPECT_EQ(test_support::Reap(first), 0);
+  EXPECT_EQ(test_support::Reap(second), 0);
 }
 
 TEST(ChannelNames, RefusedNamesOpenNothingAndTouchNoMemory) {
