@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,8 +51,12 @@ struct Block {
   uint32_t index;     // 0 to 127, never changes
   uint32_t next;      // (index + 1) mod 128
   uint32_t previous;  // (index - 1) mod 128
-  int32_t returned;   // 1 once a reader is done, until the release cursor passes
-  int32_t posted;     // 1 once a writer is done, until the publish cursor passes
+  // Set once a reader (returned) or writer (posted) is done with the block,
+  // to the value its cursor takes on passing the block (the cursors count
+  // blocks from the start, so block 0's first round sets 1); the flag keeps
+  // it until the block's next round sets the next.
+  int32_t returned;
+  int32_t posted;
   uint32_t length;    // payload bytes written, 0 to 65,536
   uint32_t reserved;  // the ring's own: who holds the block (0 when nobody)
   uint8_t payload[kPayloadSize];
