@@ -102,7 +102,7 @@ struct Scene {
 Scene& TheScene(int width) {
   static std::unique_ptr<Scene> scene;
   static int current = 0;
-  if (current != width) {
+  if (!scene || current != width) {
     scene.reset();
     scene = std::make_unique<Scene>(width);
     current = width;
