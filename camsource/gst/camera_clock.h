@@ -1,5 +1,6 @@
 // "Lumetto Clock": the virtual camera's clock, whose time is the count of
-// delivered frames times the frame duration. Offered to the pipeline, it keeps
+// delivered frames times the frame duration (one more at the end of a stream,
+// for the latency sinks wait out). Offered to the pipeline, it keeps
 // consecutive time stamps exactly one frame apart.
 #pragma once
 
