@@ -258,33 +258,21 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
     gst_buffer_unmap(buffer, &map);
   }
   // The frame counts as it leaves: the clock stands at its end, the time a
-  // live source's frame is there, so sinks waiting out the latency below find
-  // it due at once.
+  // live source's frame is there.
   CameraClockAdvance(out.clock, GST_BUFFER_DURATION(buffer));
   *result = buffer;
   return GST_FLOW_OK;
 }
 
 // A live source's latency: each frame is there one frame duration after its
-// time stamp. The clock moves only with frames, so sinks may not wait longer
-// than that: the maximum is the same frame.
+// time stamp. Downstream may hold frames as long as it likes.
 gboolean Query(GstBaseSrc* src, GstQuery* query) {
   if (GST_QUERY_TYPE(query) != GST_QUERY_LATENCY)
     return GST_BASE_SRC_CLASS(vcam_source_parent_class)->query(src, query);
   const GstClockTime frame = Nanoseconds(Cast(src)->output->Current().frameDuration);
-  gst_query_set_latency(query, TRUE, frame, frame);
+  gst_query_set_latency(query, TRUE, frame, GST_CLOCK_TIME_NONE);
   GST_DEBUG_OBJECT(src, "latency %" GST_TIME_FORMAT, GST_TIME_ARGS(frame));
   return TRUE;
-}
-
-// Sinks wait for the end of the stream one latency after the last frame's
-// end; no frame will move the clock there, so the end of the stream does.
-GstPadProbeReturn OnEvent(GstPad* pad, GstPadProbeInfo* info, gpointer output) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
-  auto& out = *static_cast<Output*>(output);
-  CameraClockAdvance(out.clock, Nanoseconds(out.Current().frameDuration));
-  GST_DEBUG_OBJECT(pad, "end of stream: the clock moves on by the latency");
-  return GST_PAD_PROBE_OK;
 }
 
 GstCaps* GetCaps(GstBaseSrc* src, GstCaps* filter) {
@@ -458,7 +446,6 @@ void vcam_source_init(VcamSource* self) {
   gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
   GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
-  gst_pad_add_probe(GST_BASE_SRC_PAD(self), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEvent, self->output, nullptr);
   g_object_set_data(G_OBJECT(self), kPropertySetDataKey, static_cast<IKsPropertySet*>(self->output->settings.get()));
 }
 

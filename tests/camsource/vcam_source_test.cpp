@@ -152,7 +152,7 @@ TEST_F(VcamSource, ClockCountsFramesAndStampsThemOneFrameApart) {
   Result r = Stream(30, nullptr, true);
   ASSERT_EQ(r.frames.size(), 30u);
   EXPECT_EQ(r.clock, "Lumetto Clock");
-  EXPECT_EQ(r.clockTime, GstClockTime(30 + 1) * 666666 * 100) << "every frame, and the latency at the end";
+  EXPECT_EQ(r.clockTime, GstClockTime(30) * 666666 * 100);
   for (size_t i = 1; i < r.frames.size(); ++i) EXPECT_EQ(r.frames[i].pts - r.frames[i - 1].pts, 66666600u) << i;
 }
 
