@@ -60,7 +60,14 @@ struct Output {
   }
 };
 
-Output::Output() : graph(exchange, [this] { return link ? link->Start() : 0; }) {
+Output::Output()
+    : graph(exchange, [this] {
+        const int started = link ? link->Start() : 0;
+        GST_DEBUG("application link %s", !started                ? "does not start"
+                                         : link->IsStandAlone() ? "stand-alone: nothing to start"
+                                                                : "started");
+        return started;
+      }) {
   SettingsPropertySet::Hooks hooks;
   hooks.currentFormat = [this] {
     const VideoFormat f = Current();
@@ -252,9 +259,10 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   // does not hold the stream up.
   GstMapInfo map;
   if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    const int sent = out.link->SendFrame(map.data, uint32_t(map.size));
-    GST_LOG_OBJECT(self, "frame %" GST_TIME_FORMAT " to the application: %s", GST_TIME_ARGS(t),
-                   sent ? "sent" : "not taken in time");
+    if (out.link->SendFrame(map.data, uint32_t(map.size)))
+      GST_LOG_OBJECT(self, "frame %" GST_TIME_FORMAT " sent to the application", GST_TIME_ARGS(t));
+    else
+      GST_DEBUG_OBJECT(self, "frame %" GST_TIME_FORMAT " not taken by the application in time", GST_TIME_ARGS(t));
     gst_buffer_unmap(buffer, &map);
   }
   // The frame counts as it leaves: the clock stands at its end, the time a
