@@ -102,7 +102,7 @@ struct Scene {
 Scene& TheScene(int width) {
   static std::unique_ptr<Scene> scene;
   static int current = 0;
-  if (current != width) {
+  if (!scene || current != width) {
     scene.reset();
     scene = std::make_unique<Scene>(width);
     current = width;
@@ -123,6 +123,9 @@ void RunMixingFilter(benchmark::State& state, bool paced) {
   mixer.Attach(&filter, &filter, &filter);
   SettingsPropertySet settings(PropertyBag::Create(platform::KeyStore(), kSettingsKey), mixer);
   settings.ApplyStoredSettings();
+  // Running, as the element is while its pipeline plays: a stopped mixer
+  // composes nothing.
+  filter.Run();
   std::vector<uint8_t> frame;
   int64_t time = 0;
   for (auto _ : state) {
@@ -136,6 +139,7 @@ void RunMixingFilter(benchmark::State& state, bool paced) {
     }
     state.SetIterationTime(cpu / kFrames);
   }
+  filter.Stop();
 }
 
 void MixingFilterAlone(benchmark::State& state) { RunMixingFilter(state, false); }

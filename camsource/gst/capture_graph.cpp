@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "camsource/default_dump_file.h"
 #include "decompressor.h"
@@ -17,9 +18,26 @@
 #include "video_caps.h"
 #include "white_source.h"
 
+GST_DEBUG_CATEGORY_STATIC(capture_graph_debug);
+#define GST_CAT_DEFAULT capture_graph_debug
+
 namespace {
 
 using APP_DSHOW::ElementRef;
+
+void InitDebugCategory() {
+  static const bool done = [] {
+    GST_DEBUG_CATEGORY_INIT(capture_graph_debug, "lumettocapture", 0, "Lumetto virtual camera's capture graph");
+    return true;
+  }();
+  (void)done;
+}
+
+// "320x240 BGR 15/1" for the log.
+std::string Describe(const VideoFormat& f) {
+  return std::to_string(f.width) + "x" + std::to_string(f.height) + (f.bits == 32 ? " BGRx " : " BGR ") +
+         std::to_string(f.fps) + "/1";
+}
 
 // videoconvert ! videoscale ! videorate ! capsfilter, as one element.
 GstElement* ConverterNew(GstElement** capsFilter) {
@@ -82,13 +100,16 @@ std::u16string DumpFileName(SettingsPropertySet* settings) {
 }  // namespace
 
 CaptureGraph::CaptureGraph(FrameExchange& exchange, StartLink startLink)
-    : exchange_(exchange), startLink_(std::move(startLink)) {}
+    : exchange_(exchange), startLink_(std::move(startLink)) {
+  InitDebugCategory();
+}
 
 CaptureGraph::~CaptureGraph() { CaptureGraph::Destroy(); }
 
 int CaptureGraph::Build(GstElement* source) {
   std::lock_guard lock(graphLock_);
   if (!BaseGraph::Build(source, 0)) return 0;
+  GST_INFO("building on %s", GST_ELEMENT_NAME(Source()));
   GstBin* bin = GST_BIN(Pipeline());
 
   decompressor_.reset(DecompressorNew());
@@ -143,6 +164,7 @@ std::vector<VideoFormat> CaptureGraph::OutputFormats() const {
   }
   for (GstPad* pad : pads)
     if (pad) gst_object_unref(pad);
+  GST_DEBUG("the chain takes %zu of the %d built-in formats", formats.size(), kBuiltInFormatCount);
   return formats;
 }
 
@@ -165,12 +187,14 @@ int CaptureGraph::Connect(const VideoFormat& format) {
   }
   linked = linked && LinkPads(converter_.get(), mixer_element_.get()) && LinkPads(mixer_element_.get(), dump_.get());
   if (!linked) return Fail(E_FAIL, "The capture graph's elements cannot be linked");
+  GST_INFO("linked %s%s", GST_ELEMENT_NAME(Source()), DecompressionInUse() ? " through the decompressor" : "");
   connected_ = true;
   return 1;
 }
 
 void CaptureGraph::SetFormat(const VideoFormat& format) {
   if (!capsFilter_) return;
+  GST_INFO("frames reach the mixing filter as %s", Describe(format).c_str());
   GstCaps* caps = CapsOf(format);
   g_object_set(capsFilter_, "caps", caps, nullptr);
   gst_caps_unref(caps);
@@ -180,18 +204,17 @@ int CaptureGraph::Run() {
   std::lock_guard lock(graphLock_);
   if (GetState() == APP_DSHOW::kGraphEmpty) return Fail(E_UNEXPECTED, "Nothing is built");
   exchange_.Reset();
-  if (!eventThread_.joinable()) {
-    watching_ = true;
-    eventThread_ = std::thread(&CaptureGraph::WatchEvents, this);
-  }
+  watching_ = true;
   if (!BaseGraph::Run()) return 0;
+  GST_INFO("running");
   resetPending_ = false;
   return 1;
 }
 
 int CaptureGraph::Stop() {
   std::lock_guard lock(graphLock_);
-  StopEventThread();
+  GST_INFO("stopping");
+  watching_ = false;
   // Wakes the dump sink's hand-over so the state change does not wait for it.
   exchange_.Stop();
   return BaseGraph::Stop();
@@ -199,10 +222,12 @@ int CaptureGraph::Stop() {
 
 int CaptureGraph::Reset() {
   std::lock_guard lock(graphLock_);
+  GST_INFO("taken apart");
   return BaseGraph::Reset();
 }
 
 void CaptureGraph::MarkForReset() {
+  GST_DEBUG("marked for reset: the mixing filter is bypassed");
   mixer_.SetSkins(0);
   resetPending_ = true;
 }
@@ -228,7 +253,7 @@ void CaptureGraph::RemoveFilters() {
 
 void CaptureGraph::Destroy() {
   std::lock_guard lock(graphLock_);
-  StopEventThread();
+  watching_ = false;
   exchange_.Stop();
   BaseGraph::Destroy();
   mixer_.Attach(nullptr, nullptr, nullptr);
@@ -237,27 +262,19 @@ void CaptureGraph::Destroy() {
 }
 
 // A camera pulled out while streaming makes its element post an error.
-void CaptureGraph::WatchEvents() {
-  GstBus* bus = gst_pipeline_get_bus(Pipeline());
-  while (watching_) {
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, 50 * GST_MSECOND, GST_MESSAGE_ERROR);
-    if (!message) continue;
-    GstElement* source = Source();
-    if (source && GST_MESSAGE_SRC(message) &&
-        (GST_MESSAGE_SRC(message) == GST_OBJECT(source) ||
-         gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(source)))) {
-      deviceLost_ = true;
-      // No frame will come: the output stops waiting for one.
-      exchange_.Stop();
-    }
-    gst_message_unref(message);
+bool CaptureGraph::TakeBusMessage(GstMessage* message) {
+  GstObject* from = GST_MESSAGE_SRC(message);
+  GST_DEBUG("from %s: %" GST_PTR_FORMAT, from ? GST_OBJECT_NAME(from) : "the pipeline", message);
+  if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR || !watching_) return true;
+  GstElement* source = Source();
+  if (source && from && (from == GST_OBJECT(source) || gst_object_has_as_ancestor(from, GST_OBJECT(source)))) {
+    GST_WARNING("the camera %s is lost: %s", GST_ELEMENT_NAME(source),
+                Errors().HasError() ? Errors().GetLastError().GetDescription().c_str() : "no reason given");
+    deviceLost_ = true;
+    // No frame will come: the output stops waiting for one.
+    exchange_.End();
   }
-  gst_object_unref(bus);
-}
-
-void CaptureGraph::StopEventThread() {
-  watching_ = false;
-  if (eventThread_.joinable()) eventThread_.join();
+  return true;
 }
 
 int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
@@ -269,19 +286,30 @@ int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
 int CaptureGraph::BindSourceDevice() {
   std::lock_guard lock(graphLock_);
   APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
-  if (!devices.Enumerate(0) || !settings_) return BuildOnWhiteSource(true);
-  char16_t stored[kTextCapacity] = {};
-  if (settings_->Get(PROPSETID_LumettoSettings, kSourceDevice, nullptr, 0, stored, kTextCapacity, nullptr) != S_OK)
+  if (!devices.Enumerate(0) || !settings_) {
+    GST_INFO("no cameras listed: the white-frame source stands in");
     return BuildOnWhiteSource(true);
+  }
+  char16_t stored[kTextCapacity] = {};
+  if (settings_->Get(PROPSETID_LumettoSettings, kSourceDevice, nullptr, 0, stored, kTextCapacity, nullptr) != S_OK) {
+    GST_INFO("no camera chosen: the white-frame source stands in");
+    return BuildOnWhiteSource(true);
+  }
   const std::string path = platform::ToUtf8(stored);
   // The virtual camera never captures itself.
   const APP_DSHOW::Device* device = path == kVirtualCameraDevicePath ? nullptr : devices.Lookup(path);
-  if (!device) return BuildOnWhiteSource(true);
+  if (!device) {
+    if (path.empty()) GST_INFO("no camera chosen: the white-frame source stands in");
+    else GST_INFO("the chosen camera '%s' is not there: the white-frame source stands in", path.c_str());
+    return BuildOnWhiteSource(true);
+  }
+  GST_INFO("binding the camera '%s' (%s)", device->Name().c_str(), path.c_str());
 
   ElementRef source;
   if (device->BindToFilter(source) && Build(source.get())) return 1;
   const std::string reason = Errors().HasError() ? Errors().GetLastError().GetDescription()
                                                  : "The source device is busy or corrupted";
+  GST_WARNING("the camera '%s' cannot be used: %s", device->Name().c_str(), reason.c_str());
   platform::Report("Could not connect to source device '" + device->Name() + "'.\n" + reason, "Lumetto VCam Filter");
   MarkForReset();
   Reset();
@@ -292,15 +320,18 @@ int CaptureGraph::Start(const VideoFormat& format) {
   std::lock_guard lock(graphLock_);
   deviceLost_ = false;
   if (settings_) settings_->ApplyStoredSettings();
+  GST_INFO("starting with frames of %s", Describe(format).c_str());
   if (startLink_ && !startLink_()) return Fail(E_FAIL, "The Lumetto application could not be started (stand-alone=true streams without it)");
   return Connect(format) && Run();
 }
 
 int CaptureGraph::ChangeSourceDevice(const VideoFormat& format) {
   std::lock_guard lock(graphLock_);
+  GST_INFO("changing the camera");
   MarkForReset();
   Reset();
   if (BindSourceDevice() && Start(format)) return 1;
+  GST_WARNING("the new camera does not start: the white-frame source stands in");
   Reset();
   return BuildOnWhiteSource(true) && Start(format);
 }

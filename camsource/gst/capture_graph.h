@@ -11,7 +11,6 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "camsource/frame_exchange.h"
@@ -69,11 +68,10 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   void Destroy() override;
   void RemoveFilters() override;
   void DisconnectGraph() override;
+  // Nobody pops this graph's bus: messages are dealt with as they are posted.
+  bool TakeBusMessage(GstMessage* message) override;
 
  private:
-  void WatchEvents();
-  void StopEventThread();
-
   FrameExchange& exchange_;
   StartLink startLink_;
   SettingsPropertySet* settings_ = nullptr;
@@ -85,6 +83,5 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   bool connected_ = false;
   std::atomic<bool> resetPending_{false};
   std::atomic<bool> deviceLost_{false};
-  std::atomic<bool> watching_{false};
-  std::thread eventThread_;
+  std::atomic<bool> watching_{false};  // between Run and Stop: errors of the camera mean it is lost
 };

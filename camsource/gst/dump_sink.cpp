@@ -6,6 +6,9 @@
 
 #include "camsource/dump_log.h"
 
+GST_DEBUG_CATEGORY_STATIC(dump_sink_debug);
+#define GST_CAT_DEFAULT dump_sink_debug
+
 namespace {
 
 constexpr size_t kMaxName = 260;
@@ -74,10 +77,15 @@ GstFlowReturn Render(GstBaseSink* sink, GstBuffer* buffer) {
   if (!self->exchange) return GST_FLOW_OK;
   // The consumer takes its own reference before this call returns.
   const auto handover = self->exchange->Offer(buffer);
+  GST_LOG_OBJECT(self, "frame %" GST_TIME_FORMAT " %s", GST_TIME_ARGS(GST_BUFFER_PTS(buffer)),
+                 handover == FrameExchange::Handover::kTaken      ? "taken"
+                 : handover == FrameExchange::Handover::kTimedOut ? "not taken in time"
+                                                                  : "not taken: stopped");
   return handover == FrameExchange::Handover::kStopped ? GST_FLOW_FLUSHING : GST_FLOW_OK;
 }
 
-gboolean SetCaps(GstBaseSink* sink, GstCaps*) {
+gboolean SetCaps(GstBaseSink* sink, GstCaps* caps) {
+  GST_DEBUG_OBJECT(sink, "frames arrive as %" GST_PTR_FORMAT, caps);
   Cast(sink)->capsChanged = TRUE;
   return TRUE;
 }
@@ -90,6 +98,7 @@ void Finalize(GObject* object) {
 }
 
 void dump_sink_class_init(DumpSinkClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(dump_sink_debug, "lumettodump", 0, "Lumetto virtual camera's dump renderer");
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   GstElementClass* element = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element, "Lumetto Dump Filter", "Sink/Video",
@@ -119,7 +128,9 @@ HRESULT DumpSinkSetFileName(GstElement* sink, const char16_t* name) {
   const std::u16string text(name);
   if (text.size() > kMaxName) return kNameTooLong;
   *Cast(sink)->fileName = text;
-  return dump_log::Open(text);
+  const HRESULT opened = dump_log::Open(text);
+  GST_DEBUG_OBJECT(sink, "dump log %s", opened == S_OK ? "open" : "cannot be opened");
+  return opened;
 }
 
 std::u16string DumpSinkGetCurFile(GstElement* sink) { return *Cast(sink)->fileName; }

@@ -4,6 +4,9 @@
 #include "lumetto/virtual_camera.h"
 #include "video_caps.h"
 
+GST_DEBUG_CATEGORY_STATIC(vcam_device_provider_debug);
+#define GST_CAT_DEFAULT vcam_device_provider_debug
+
 namespace {
 
 struct VcamDevice {
@@ -35,10 +38,13 @@ GList* Probe(GstDeviceProvider*) {
                                               nullptr));
   gst_caps_unref(caps);
   gst_structure_free(properties);
+  GST_DEBUG("listing the virtual camera");
   return g_list_append(nullptr, gst_object_ref_sink(device));
 }
 
 void vcam_device_provider_class_init(VcamDeviceProviderClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(vcam_device_provider_debug, "lumettovcamdeviceprovider", 0,
+                          "Lumetto virtual camera's device provider");
   GstDeviceProviderClass* provider = GST_DEVICE_PROVIDER_CLASS(klass);
   provider->probe = Probe;
   gst_device_provider_class_set_static_metadata(provider, "Lumetto Virtual Cam Provider", "Source/Video",

@@ -2,11 +2,12 @@
 
 #include <gst/base/gstpushsrc.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <string>
 
 #include "camera_clock.h"
 #include "camsource/application_link.h"
@@ -18,38 +19,55 @@
 #include "setuphooks/skype_config_updater.h"
 #include "video_caps.h"
 
+GST_DEBUG_CATEGORY_STATIC(vcam_source_debug);
+#define GST_CAT_DEFAULT vcam_source_debug
+
 namespace {
 
 using namespace std::chrono_literals;
 
-// Everything the camera's output holds; the GObject owns one.
+// Everything the camera's output holds; the GObject owns one. Properties,
+// state changes and the streaming thread meet here: what more than one of
+// them writes or reads is under stateLock or atomic.
 struct Output {
   Output();
 
   FrameExchange exchange;
   CaptureGraph graph;
   std::unique_ptr<SettingsPropertySet> settings;
-  std::unique_ptr<ApplicationLink> link;  // made when the camera opens
-  std::string application;                // the desktop program; empty: the installed one
-  std::mutex stateLock;  // the format list and the current format
+  std::unique_ptr<ApplicationLink> link;  // made when the camera opens, before streaming
+  GstClock* clock = CameraClockNew();
+
+  std::mutex stateLock;
   FormatList formats;
   VideoFormat current;
-  bool started = false;
-  bool graphStarted = false;
-  bool discontinuity = true;
-  bool pendingAdvance = false;  // the last delivered frame has not moved the clock yet
+  std::string application;  // the desktop program; empty: the installed one
   bool standAlone = false;
-  bool launchedOnLoss = false;
   int formatIndex = -1;
-  GstClock* clock = CameraClockNew();
+
+  std::atomic<bool> started{false};
+  std::atomic<bool> graphStarted{false};
+  std::atomic<bool> discontinuity{true};
+  std::atomic<bool> launchedOnLoss{false};
 
   VideoFormat Current() {
     std::lock_guard lock(stateLock);
     return current;
   }
+  bool StandAlone() {
+    std::lock_guard lock(stateLock);
+    return standAlone;
+  }
 };
 
-Output::Output() : graph(exchange, [this] { return link ? link->Start() : 0; }) {
+Output::Output()
+    : graph(exchange, [this] {
+        const int started = link ? link->Start() : 0;
+        GST_DEBUG("application link %s", !started                ? "does not start"
+                                         : link->IsStandAlone() ? "stand-alone: nothing to start"
+                                                                : "started");
+        return started;
+      }) {
   SettingsPropertySet::Hooks hooks;
   hooks.currentFormat = [this] {
     const VideoFormat f = Current();
@@ -94,7 +112,11 @@ bool Open(VcamSource* self) {
   updater.SetDefaultSourceDevice();
   SkypeConfigUpdater(0).Run();
   std::vector<std::string> command;
-  if (!out.application.empty()) command.push_back(out.application);
+  {
+    std::lock_guard lock(out.stateLock);
+    if (!out.application.empty()) command.push_back(out.application);
+  }
+  GST_DEBUG_OBJECT(self, "application link to %s", command.empty() ? "the installed application" : command[0].c_str());
   out.link = std::make_unique<ApplicationLink>(*out.settings, std::move(command));
   out.launchedOnLoss = false;
 
@@ -108,6 +130,8 @@ bool Open(VcamSource* self) {
       out.formats.CheckMediaType(initial) == S_OK)
     out.current = initial;
   out.started = bound && decompression;
+  GST_INFO_OBJECT(self, "opened: %zu formats offered, %dx%d %d bits at %d/1 current", out.formats.Offered().size(),
+                  out.current.width, out.current.height, out.current.bits, out.current.fps);
   if (!out.started) {
     const auto& errors = out.graph.Errors();
     const std::string reason = errors.HasError() ? errors.GetLastError().GetDescription() : "no reason given";
@@ -122,17 +146,23 @@ bool Open(VcamSource* self) {
 gboolean Start(GstBaseSrc* src) {
   Output& out = *Cast(src)->output;
   out.discontinuity = true;
-  out.pendingAdvance = false;
-  if (out.standAlone) {
+  if (out.StandAlone()) {
+    GST_DEBUG_OBJECT(src, "stand-alone: no application link");
     uint32_t on = 1;
     out.settings->Set(PROPSETID_LumettoSettings, kStandAloneMode, nullptr, 0, &on, 4);
   }
   if (out.graph.ResetPending()) {
+    GST_DEBUG_OBJECT(src, "the capture graph awaits its reset; waiting for its frames");
     out.exchange.Reset();
     return TRUE;
   }
-  if (out.graphStarted && out.graph.GetState() == APP_DSHOW::kGraphRunning) return TRUE;
+  if (out.graphStarted && out.graph.GetState() == APP_DSHOW::kGraphRunning) {
+    GST_DEBUG_OBJECT(src, "the capture graph runs on");
+    return TRUE;
+  }
   if (!out.graph.Start(out.Current())) {
+    GST_WARNING_OBJECT(src, "the capture graph does not start on the camera (%s): the white-frame source stands in",
+                       out.graph.Errors().GetLastError().GetDescription().c_str());
     out.graph.MarkForReset();
     out.graph.Reset();
     if (!out.graph.BuildOnWhiteSource(false) || !out.graph.Start(out.Current())) {
@@ -145,25 +175,8 @@ gboolean Start(GstBaseSrc* src) {
   return TRUE;
 }
 
-void AdvanceClock(Output& out) {
-  if (!out.pendingAdvance) return;
-  out.pendingAdvance = false;
-  CameraClockAdvance(out.clock, Nanoseconds(out.Current().frameDuration));
-}
-
-// The last frame counts before the end of the stream reaches a sink that
-// waits for it on this clock.
-GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer output) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) AdvanceClock(*static_cast<Output*>(output));
-  return GST_PAD_PROBE_OK;
-}
-
-gboolean StopStreaming(GstBaseSrc* src) {
-  AdvanceClock(*Cast(src)->output);
-  return TRUE;
-}
-
 gboolean Unlock(GstBaseSrc* src) {
+  GST_DEBUG_OBJECT(src, "unlocking the wait for a frame");
   Cast(src)->output->exchange.Interrupt();
   return TRUE;
 }
@@ -185,9 +198,12 @@ GstClockTime StreamTime(GstElement* element) {
   return now > base ? now - base : 0;
 }
 
-GstFlowReturn LostCamera(Output& out) {
-  if (!out.launchedOnLoss) {
-    out.launchedOnLoss = true;
+// A lost camera sends nothing more: the stream ends here, and the desktop
+// application comes up (once) to let the user choose another.
+GstFlowReturn LostCamera(VcamSource* self) {
+  Output& out = *self->output;
+  if (!out.launchedOnLoss.exchange(true)) {
+    GST_INFO_OBJECT(self, "the camera is lost: ending the stream and launching the application");
     out.link->Launch();
   }
   return GST_FLOW_EOS;
@@ -196,24 +212,27 @@ GstFlowReturn LostCamera(Output& out) {
 GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   VcamSource* self = Cast(src);
   Output& out = *self->output;
-  AdvanceClock(out);
   GstBuffer* sample = nullptr;
-  while (!sample) {
-    sample = static_cast<GstBuffer*>(out.exchange.NextSample(20000ms, Acquire));
-    if (sample) break;
+  while (!(sample = static_cast<GstBuffer*>(out.exchange.NextSample(20000ms, Acquire)))) {
     // Woken for a flush or an end of stream asked from outside.
-    if (out.exchange.Interrupted() || GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) return GST_FLOW_FLUSHING;
-    // A lost camera sends nothing more: the stream ends here, and the
-    // desktop application comes up to let the user choose another.
-    if (out.graph.DeviceLost()) return LostCamera(out);
-    // The capture graph is being rebuilt.
-    if (out.exchange.Stopped()) std::this_thread::sleep_for(10ms);
+    if (out.exchange.Interrupted() || GST_PAD_IS_FLUSHING(GST_BASE_SRC_PAD(src))) {
+      GST_DEBUG_OBJECT(self, "flushing");
+      return GST_FLOW_FLUSHING;
+    }
+    if (out.graph.DeviceLost()) return LostCamera(self);
+    if (out.exchange.Stopped()) {
+      GST_DEBUG_OBJECT(self, "the capture graph is being rebuilt: waiting until it runs again");
+      out.exchange.WaitWhileStopped();
+    } else {
+      GST_DEBUG_OBJECT(self, "no frame within 20 s: waiting on");
+    }
   }
   if (out.graph.DeviceLost()) {
     gst_buffer_unref(sample);
-    return LostCamera(out);
+    return LostCamera(self);
   }
   if (!out.started || out.exchange.Stopped()) {
+    GST_DEBUG_OBJECT(self, "%s: end of stream", out.started ? "the capture graph stopped" : "the camera never opened");
     gst_buffer_unref(sample);
     return GST_FLOW_EOS;
   }
@@ -234,19 +253,34 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
   GST_BUFFER_DURATION(buffer) = Nanoseconds(format.frameDuration);
   GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-  if (out.discontinuity) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
+  if (out.discontinuity.exchange(false)) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
   else GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
-  out.discontinuity = false;
   // The application's previewer gets a copy; a frame it cannot take in time
   // does not hold the stream up.
   GstMapInfo map;
   if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    out.link->SendFrame(map.data, uint32_t(map.size));
+    if (out.link->SendFrame(map.data, uint32_t(map.size)))
+      GST_LOG_OBJECT(self, "frame %" GST_TIME_FORMAT " sent to the application", GST_TIME_ARGS(t));
+    else
+      GST_DEBUG_OBJECT(self, "frame %" GST_TIME_FORMAT " not taken by the application in time", GST_TIME_ARGS(t));
     gst_buffer_unmap(buffer, &map);
   }
-  out.pendingAdvance = true;
+  // The frame counts as it leaves: the clock stands at its end, the time a
+  // live source's frame is there.
+  CameraClockAdvance(out.clock, GST_BUFFER_DURATION(buffer));
   *result = buffer;
   return GST_FLOW_OK;
+}
+
+// A live source's latency: each frame is there one frame duration after its
+// time stamp. Downstream may hold frames as long as it likes.
+gboolean Query(GstBaseSrc* src, GstQuery* query) {
+  if (GST_QUERY_TYPE(query) != GST_QUERY_LATENCY)
+    return GST_BASE_SRC_CLASS(vcam_source_parent_class)->query(src, query);
+  const GstClockTime frame = Nanoseconds(Cast(src)->output->Current().frameDuration);
+  gst_query_set_latency(query, TRUE, frame, GST_CLOCK_TIME_NONE);
+  GST_DEBUG_OBJECT(src, "latency %" GST_TIME_FORMAT, GST_TIME_ARGS(frame));
+  return TRUE;
 }
 
 GstCaps* GetCaps(GstBaseSrc* src, GstCaps* filter) {
@@ -285,7 +319,11 @@ gboolean SetCaps(GstBaseSrc* src, GstCaps* caps) {
   Output& out = *Cast(src)->output;
   const auto format = FormatOf(caps);
   std::lock_guard lock(out.stateLock);
-  if (!format || out.formats.CheckMediaType(*format) != S_OK) return FALSE;
+  if (!format || out.formats.CheckMediaType(*format) != S_OK) {
+    GST_WARNING_OBJECT(src, "not a format the camera takes: %" GST_PTR_FORMAT, caps);
+    return FALSE;
+  }
+  GST_INFO_OBJECT(src, "delivering %" GST_PTR_FORMAT, caps);
   if (*format != out.current) out.graph.SetFormat(*format);
   out.current = *format;
   return TRUE;
@@ -302,7 +340,7 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) CameraClockReset(out.clock);
   const GstStateChangeReturn result = GST_ELEMENT_CLASS(vcam_source_parent_class)->change_state(element, transition);
   if (transition == GST_STATE_CHANGE_READY_TO_NULL) {
-    // Closing releases the camera and ends the link.
+    GST_DEBUG_OBJECT(element, "closing: the camera is released and the application link ends");
     out.graph.Reset();
     if (out.link) out.link->Stop();
     out.graphStarted = false;
@@ -313,18 +351,19 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
   Output& out = *Cast(object)->output;
+  std::lock_guard lock(out.stateLock);
   switch (id) {
     case kPropStandAlone:
       out.standAlone = g_value_get_boolean(value);
       break;
     case kPropFormatIndex: {
       const int index = g_value_get_int(value);
-      std::lock_guard lock(out.stateLock);
       VideoFormat f;
       if (index < 0 || out.formats.GetMediaType(index, &f) != S_OK || out.formats.CheckMediaType(f) != S_OK) {
         g_warning("lumettovcamsrc: format %d is not one the camera takes", index);
         break;
       }
+      GST_DEBUG_OBJECT(object, "format %d chosen: %dx%d %d bits at %d/1", index, f.width, f.height, f.bits, f.fps);
       out.formatIndex = index;
       out.current = f;
       gst_pad_mark_reconfigure(GST_BASE_SRC_PAD(object));
@@ -342,6 +381,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
   Output& out = *Cast(object)->output;
+  std::lock_guard lock(out.stateLock);
   switch (id) {
     case kPropStandAlone:
       g_value_set_boolean(value, out.standAlone);
@@ -367,6 +407,7 @@ void Finalize(GObject* object) {
 }
 
 void vcam_source_class_init(VcamSourceClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(vcam_source_debug, "lumettovcamsrc", 0, "Lumetto virtual camera");
   GObjectClass* object = G_OBJECT_CLASS(klass);
   object->set_property = SetProperty;
   object->get_property = GetProperty;
@@ -401,8 +442,8 @@ void vcam_source_class_init(VcamSourceClass* klass) {
   base->get_caps = GetCaps;
   base->fixate = Fixate;
   base->set_caps = SetCaps;
+  base->query = Query;
   base->start = Start;
-  base->stop = StopStreaming;
   base->unlock = Unlock;
   base->unlock_stop = UnlockStop;
   GST_PUSH_SRC_CLASS(klass)->create = Create;
@@ -413,7 +454,6 @@ void vcam_source_init(VcamSource* self) {
   gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
   GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
-  gst_pad_add_probe(GST_BASE_SRC_PAD(self), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEvent, self->output, nullptr);
   g_object_set_data(G_OBJECT(self), kPropertySetDataKey, static_cast<IKsPropertySet*>(self->output->settings.get()));
 }
 

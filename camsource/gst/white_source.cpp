@@ -7,6 +7,9 @@
 
 #include "video_caps.h"
 
+GST_DEBUG_CATEGORY_STATIC(white_source_debug);
+#define GST_CAT_DEFAULT white_source_debug
+
 namespace {
 
 struct WhiteSource {
@@ -47,7 +50,11 @@ GstCaps* Fixate(GstBaseSrc* src, GstCaps* caps) {
 
 gboolean SetCaps(GstBaseSrc* src, GstCaps* caps) {
   const auto format = FormatOf(caps);
-  if (!format) return FALSE;
+  if (!format) {
+    GST_WARNING_OBJECT(src, "not a format of the camera: %" GST_PTR_FORMAT, caps);
+    return FALSE;
+  }
+  GST_DEBUG_OBJECT(src, "white frames as %" GST_PTR_FORMAT, caps);
   WhiteSource* self = Cast(src);
   self->frameDuration = GstClockTime(format->frameDuration) * 100;
   GstVideoInfo info;
@@ -76,6 +83,7 @@ GstFlowReturn Fill(GstPushSrc* src, GstBuffer* buffer) {
 }
 
 void white_source_class_init(WhiteSourceClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(white_source_debug, "lumettowhitesrc", 0, "Lumetto white-frame source");
   GstElementClass* element = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element, "Noise Filter", "Source/Video", "White frames", "Lumetto");
   GstCaps* caps = CapsOf(AllFormats());

@@ -55,6 +55,17 @@ void FrameExchange::Stop() {
   changed_.notify_all();
 }
 
+void FrameExchange::End() {
+  std::lock_guard lock(lock_);
+  stopped_ = ended_ = true;
+  changed_.notify_all();
+}
+
+void FrameExchange::WaitWhileStopped() {
+  std::unique_lock lock(lock_);
+  changed_.wait(lock, [&] { return !stopped_ || interrupted_ || ended_; });
+}
+
 bool FrameExchange::Stopped() const {
   std::lock_guard lock(lock_);
   return stopped_;
@@ -63,6 +74,7 @@ bool FrameExchange::Stopped() const {
 void FrameExchange::Reset() {
   std::lock_guard lock(lock_);
   current_ = nullptr;
-  ready_ = taken_ = stopped_ = false;
+  ready_ = taken_ = stopped_ = ended_ = false;
   firstWait_ = true;
+  changed_.notify_all();  // a consumer waiting while stopped
 }

@@ -45,16 +45,17 @@ BaseGraph::BaseGraph() {
 
 BaseGraph::~BaseGraph() { BaseGraph::Destroy(); }
 
-GstBusSyncReply BaseGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer graph) {
+GstBusSyncReply BaseGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  auto* graph = static_cast<BaseGraph*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
-      static_cast<BaseGraph*>(graph)->RecordBusError(message);
-      return GST_BUS_PASS;
+      graph->RecordBusError(message);
+      [[fallthrough]];
     case GST_MESSAGE_WARNING:
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ELEMENT:
     case GST_MESSAGE_APPLICATION:
-      return GST_BUS_PASS;
+      return graph->TakeBusMessage(message) ? GST_BUS_DROP : GST_BUS_PASS;
     default:
       return GST_BUS_DROP;
   }

@@ -56,6 +56,9 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
   // The detector's reference is a frame only in colour mode; in grey mode it
   // is a grey image and the corrector keeps a reference of its own.
   const bool leaveOut = p.leaveOutMovement && !detector_.GetParams().greyProcessing;
+  // The background picture is only ever shown: it is made for the frames
+  // that show it and skipped (two frame copies) for every other.
+  const bool showBackground = p.showBackground && !p.showCorrection;
   int corrected = 1;
   uint8_t* working = frame;
   try {
@@ -63,30 +66,26 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
     if (p.correct) {
       working_.resize(frameBytes_);
       working = working_.data();
-      const uint8_t* reference = nullptr;
-      if (leaveOut) {
-        if (const uint8_t* detectorReference = detector_.GetReferenceBackground()) {
-          background_.assign(detectorReference, detectorReference + frameBytes_);
-          reference = background_.data();
-        } else {
-          background_.clear();
-        }
-      }
+      // The detector's reference is read where it lies; nothing changes it
+      // while the corrector reads it, under this lock.
+      const uint8_t* reference = leaveOut ? detector_.GetReferenceBackground() : nullptr;
       corrected = corrector_.Correct(width_, height_, rowBytes, frame, leaveOut && !moveMap_.empty() ? moveMap_.data() : nullptr,
                                      reference, working);
     }
-    if (background_.size() != frameBytes_) background_.assign(frameBytes_, 0);
     if (moveMap_.size() != size_t(width_) * height_) moveMap_.assign(size_t(width_) * height_, 0);
     detector_.Process(working, moveMap_.data(), width_, height_, rowBytes);
-    if (leaveOut) {
-      if (const uint8_t* reference = detector_.GetReferenceBackground())
-        std::memcpy(background_.data(), reference, frameBytes_);
-    } else if (!corrector_.CopyStoredReference(background_.data(), frameBytes_)) {
-      std::memcpy(background_.data(), frame, frameBytes_);
+    if (showBackground) {
+      if (background_.size() != frameBytes_) background_.assign(frameBytes_, 0);
+      if (leaveOut) {
+        if (const uint8_t* reference = detector_.GetReferenceBackground())
+          std::memcpy(background_.data(), reference, frameBytes_);
+      } else if (!corrector_.CopyStoredReference(background_.data(), frameBytes_)) {
+        std::memcpy(background_.data(), frame, frameBytes_);
+      }
     }
     // The corrected frame goes back into the buffer only when it is shown as
     // it is; for mixing it serves as the camera image directly.
-    if (working != frame && (p.showCorrection || p.showBackground)) std::memcpy(frame, working, frameBytes_);
+    if (working != frame && p.showCorrection) std::memcpy(frame, working, frameBytes_);
   } catch (const std::bad_alloc&) {
     platform::Report("pImg==0", "");
     return;
@@ -94,7 +93,7 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
   lastCorrection_ = corrected;
   if (!corrected) ResetBackground();
   if (p.showCorrection) return;
-  if (p.showBackground && !background_.empty()) {
+  if (showBackground) {
     std::memcpy(frame, background_.data(), frameBytes_);
     return;
   }

@@ -215,4 +215,34 @@ TEST_F(Elements, ClockCountsDeliveredFrames) {
   gst_object_unref(clock);
 }
 
+// A wait for a time the frames have not reached ends anyway: when the frames
+// reach it, when as much real time has passed, or when it is unscheduled.
+TEST_F(Elements, ClockWaitsAheadOfTheFramesEnd) {
+  GstClock* clock = CameraClockNew();
+  CameraClockAdvance(clock, GST_SECOND);
+  auto wait = [&](GstClockTime at) {
+    GstClockID id = gst_clock_new_single_shot_id(clock, at);
+    const GstClockReturn result = gst_clock_id_wait(id, nullptr);
+    gst_clock_id_unref(id);
+    return result;
+  };
+  EXPECT_EQ(wait(GST_SECOND / 2), GST_CLOCK_EARLY) << "already past";
+  EXPECT_EQ(wait(GST_SECOND + GST_MSECOND), GST_CLOCK_OK) << "one millisecond of real time";
+
+  GstClockReturn reached = GST_CLOCK_ERROR;
+  std::thread framesReachIt([&] { reached = wait(2 * GST_SECOND + 3600 * GST_SECOND); });
+  CameraClockAdvance(clock, GST_SECOND + 3600 * GST_SECOND);
+  framesReachIt.join();
+  EXPECT_EQ(reached, GST_CLOCK_OK);
+
+  GstClockID far = gst_clock_new_single_shot_id(clock, 7200 * GST_SECOND * 2);
+  GstClockReturn unscheduled = GST_CLOCK_ERROR;
+  std::thread flushed([&] { unscheduled = gst_clock_id_wait(far, nullptr); });
+  gst_clock_id_unschedule(far);
+  flushed.join();
+  EXPECT_EQ(unscheduled, GST_CLOCK_UNSCHEDULED);
+  gst_clock_id_unref(far);
+  gst_object_unref(clock);
+}
+
 }  // namespace

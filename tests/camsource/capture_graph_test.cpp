@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "lumetto/settings_ids.h"
 #include "white_source.h"
@@ -97,9 +96,9 @@ TEST_F(CaptureGraphTest, ACameraThatFailsWhileStreamingIsMarkedLost) {
   GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "Device is gone");
   gst_element_post_message(camera, gst_message_new_error(GST_OBJECT(camera), error, "unplugged"));
   g_error_free(error);
-  for (int i = 0; i < 100 && !graph_.DeviceLost(); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(graph_.DeviceLost());
+  EXPECT_TRUE(graph_.DeviceLost()) << "noticed as the message is posted";
   EXPECT_NE(graph_.Errors().GetLastError().GetDescription().find("Device is gone"), std::string::npos);
+  exchange_.WaitWhileStopped();  // the output's wait for a rebuilt graph ends too
   gst_object_unref(camera);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -53,6 +54,34 @@ TEST(FrameExchange, WaitsRunOutAndStopWakesBothSides) {
   EXPECT_EQ(exchange.NextSample(2000ms, Count), &sample);
   exchange.Stop();
   producer.join();
+}
+
+// A consumer that waits for a stopped producer to come back is woken by
+// what ends the wait, never by time.
+TEST(FrameExchange, WaitWhileStoppedEndsWithResetInterruptOrEnd) {
+  const std::pair<const char*, void (FrameExchange::*)()> wakers[] = {
+      {"reset", &FrameExchange::Reset}, {"interrupt", &FrameExchange::Interrupt}, {"end", &FrameExchange::End}};
+  for (const auto& [name, wake] : wakers) {
+    FrameExchange exchange;
+    exchange.Stop();
+    std::atomic<bool> returned{false};
+    std::thread consumer([&] {
+      exchange.WaitWhileStopped();
+      returned = true;
+    });
+    (exchange.*wake)();
+    consumer.join();
+    EXPECT_TRUE(returned) << name;
+  }
+  FrameExchange running;
+  running.WaitWhileStopped();  // not stopped: no wait at all
+
+  FrameExchange ended;
+  ended.End();
+  EXPECT_TRUE(ended.Stopped());
+  EXPECT_EQ(ended.NextSample(10s, Count), nullptr) << "ended: no wait at all";
+  ended.Reset();
+  EXPECT_FALSE(ended.Stopped());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/pipeline_run.h"
@@ -155,6 +156,40 @@ TEST_F(VcamSource, ClockCountsFramesAndStampsThemOneFrameApart) {
   EXPECT_EQ(r.clock, "Lumetto Clock");
   EXPECT_EQ(r.clockTime, GstClockTime(30) * 666666 * 100);
   for (size_t i = 1; i < r.frames.size(); ++i) EXPECT_EQ(r.frames[i].pts - r.frames[i - 1].pts, 66666600u) << i;
+}
+
+// A live source with one frame of latency at the chosen rate; a converter
+// and a sink that waits on the clock follow it without a queue.
+TEST_F(VcamSource, AnswersLatencyAsALiveSourceAndNeedsNoQueue) {
+  const std::pair<int, GstClockTime> cases[] = {{kInitialFormatPosition, 66666600}, {26, 50000000}};
+  for (const auto& [index, frame] : cases) {
+    GstElement* pipeline = gst_parse_launch(
+        ("lumettovcamsrc name=camera stand-alone=true num-buffers=10 format-index=" + std::to_string(index) +
+         " ! videoconvert ! fakesink sync=true")
+            .c_str(),
+        nullptr);
+    ASSERT_NE(pipeline, nullptr);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    ASSERT_NE(gst_element_get_state(pipeline, nullptr, nullptr, 10 * GST_SECOND), GST_STATE_CHANGE_FAILURE);
+    GstElement* camera = gst_bin_get_by_name(GST_BIN(pipeline), "camera");
+    GstQuery* query = gst_query_new_latency();
+    ASSERT_TRUE(gst_element_query(camera, query));
+    gboolean live = FALSE;
+    GstClockTime min = 0, max = 0;
+    gst_query_parse_latency(query, &live, &min, &max);
+    EXPECT_TRUE(live);
+    EXPECT_EQ(min, frame) << "format " << index;
+    EXPECT_GE(max, min);
+    gst_query_unref(query);
+    gst_object_unref(camera);
+    GstMessage* m = gst_bus_timed_pop_filtered(gst_element_get_bus(pipeline), 30 * GST_SECOND,
+                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    ASSERT_NE(m, nullptr) << "the stream reaches its end";
+    EXPECT_EQ(GST_MESSAGE_TYPE(m), GST_MESSAGE_EOS);
+    gst_message_unref(m);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
 }
 
 TEST_F(VcamSource, NothingTransmittedGivesBlackFramesWithTheirTimeStamps) {

@@ -122,3 +122,16 @@ TEST_F(MixingFilterTest, WithoutMixingTheCorrectedFrameIsDelivered) {
   EXPECT_EQ(out[0], 100);
   EXPECT_EQ(out[(size_t(15) * kW + 15) * 3], 50);
 }
+
+// Without leave out movement the background shown is the corrector's stored
+// reference, or the frame as it came when nothing corrects.
+TEST_F(MixingFilterTest, ShownBackgroundWithoutLeavingOutMovement) {
+  Change([](CorrectionParams& p) { p.leaveOutMovement = 0; });
+  Process(Scene(3, 100, false));
+  Process(Scene(3, 100, true));
+  Change([](CorrectionParams& p) { p.showBackground = 1; });
+  EXPECT_EQ(Process(Scene(3, 100, true)), Scene(3, 100, false)) << "the first frame, kept as the reference";
+  Change([](CorrectionParams& p) { p.correct = 0; });
+  filter.ResetBackground();
+  EXPECT_EQ(Process(Scene(3, 100, true)), Scene(3, 100, true)) << "no stored reference: the unprocessed frame";
+}

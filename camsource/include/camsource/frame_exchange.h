@@ -33,7 +33,13 @@ class FrameExchange {
 
   // Wakes both sides for good, until Reset.
   void Stop();
+  // Stops for a producer that will send nothing more (its camera is gone):
+  // a consumer waiting for the producer to come back wakes as well.
+  void End();
   bool Stopped() const;
+  // Consumer: while stopped (the producer is being rebuilt), sleeps until a
+  // Reset, an Interrupt or an End.
+  void WaitWhileStopped();
   // Back to the start: no sample, first wait, no event pending, not stopped.
   void Reset();
 
@@ -44,6 +50,7 @@ class FrameExchange {
   bool ready_ = false;   // auto-reset: consumed by the consumer's wait
   bool taken_ = false;   // auto-reset: consumed by the producer's wait
   bool stopped_ = false;
+  bool ended_ = false;
   bool interrupted_ = false;
   bool firstWait_ = true;
 };

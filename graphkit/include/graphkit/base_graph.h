@@ -84,6 +84,10 @@ class BaseGraph {
   // A failure result, recorded with the description; always 0 so failing
   // operations can return it.
   int Fail(HRESULT result, const char* description);
+  // Called on the posting thread for every message the bus keeps (errors
+  // after they are recorded); true when the graph has dealt with it, so it is
+  // not queued. Graphs whose bus nobody pops take them all.
+  virtual bool TakeBusMessage(GstMessage*) { return false; }
 
  private:
   int ChangeState(GstState state);

@@ -74,7 +74,7 @@ class MixingFilter final : public ICorrectionParams, public IDetectorParams, pub
   int width_ = 0, height_ = 0, bpp_ = 0;
   size_t frameBytes_ = 0;
   std::vector<uint8_t> moveMap_;
-  std::vector<uint8_t> background_;  // the background picture, empty when there is none
+  std::vector<uint8_t> background_;  // the background picture, made while it is shown
   // Per-frame work buffers, kept from frame to frame.
   std::vector<uint8_t> working_, camera_, mask_;
   int lastCorrection_ = 1;
