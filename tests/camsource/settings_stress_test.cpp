@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -46,13 +47,20 @@ struct CountingPipeline {
     return e;
   }
   // Plays to the end while `setter(thread, round)` runs on two threads until
-  // the stream ends; the end message's type.
+  // the stream ends; the end message's type. The setters pause a little
+  // between rounds so that on two cores the stream is not starved.
   template <typename Setter>
   GstMessageType PlayWhile(Setter setter) {
     std::atomic<bool> streaming{true};
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    std::thread a([&] { for (int round = 0; streaming; ++round) setter(0, round); });
-    std::thread b([&] { for (int round = 0; streaming; ++round) setter(1, round); });
+    auto loop = [&](int thread) {
+      for (int round = 0; streaming; ++round) {
+        setter(thread, round);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    };
+    std::thread a(loop, 0);
+    std::thread b(loop, 1);
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* end =
         gst_bus_timed_pop_filtered(bus, 300 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
