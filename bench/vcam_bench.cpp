@@ -19,7 +19,7 @@
 
 #include "camsource/settings_property_set.h"
 #include "graphkit/file_cameras.h"
-#include "lumetto/settings_ids.h"
+#include "lumetto/setting_table.h"
 #include "motionfx/mixing_filter.h"
 #include "platform/image_codec.h"
 #include "platform/key_store.h"
@@ -64,8 +64,8 @@ struct Scene {
     if (!platform::EncodeImageFile(platform::ImageFormat::Png, backdrop, pixels.data(), 320, 240, 320 * 4))
       std::fprintf(stderr, "vcam_bench: the background picture cannot be written\n");
     platform::KeyStore store;
-    store.Write(kSettingsKey, "BackgroundImage", platform::RegValue::Sz(platform::ToUtf16(backdrop)));
-    store.Write(kSettingsKey, "StartDelay", platform::RegValue::Dword(0));
+    store.Write(kSettingsKey, SettingOf(kBackgroundImage).name, platform::RegValue::Sz(platform::ToUtf16(backdrop)));
+    store.Write(kSettingsKey, SettingOf(kStartDelay).name, platform::RegValue::Dword(0));
     if (width == 0) {
       frames.assign(1, std::vector<uint8_t>(320 * 240 * 3, 0xFF));
       return;
@@ -74,7 +74,7 @@ struct Scene {
     if (!test_support::WriteClip(clip, kFrames, width, width * 3 / 4, 15, "ball"))
       std::fprintf(stderr, "vcam_bench: the clip cannot be written\n");
     APP_DSHOW::AddFileCamera(clip);
-    store.Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip)));
+    store.Write(kSettingsKey, SettingOf(kSourceDevice).name, platform::RegValue::Sz(platform::ToUtf16(clip)));
     CollectFrames();
   }
   ~Scene() { fs::remove_all(dir); }

@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "camsource/setting_table.h"
+#include "camsource/default_dump_file.h"
 #include "decompressor.h"
 #include "dump_sink.h"
 #include "graphkit/devices.h"
+#include "lumetto/mix_interfaces.h"
+#include "lumetto/setting_table.h"
 #include "lumetto/virtual_camera.h"
-#include "lumettomix.h"
 #include "platform/report.h"
 #include "platform/utf.h"
 #include "video_caps.h"
@@ -103,9 +104,12 @@ int CaptureGraph::Build(GstElement* source) {
   GstElement* mix = gst_element_factory_make("lumettomix", "Move Detection And Mixing Filter");
   if (!mix) return Fail(REGDB_E_CLASSNOTREG, "The mixing filter (lumettomix) is not installed");
   mixer_element_.reset(GST_ELEMENT(gst_object_ref_sink(mix)));
-  MixingFilter* filter = LumettoMixFilter(mix);
-  if (!filter) return Fail(E_NOINTERFACE, "The mixing filter offers no parameter interfaces");
-  mixer_.Attach(filter, filter, filter);
+  // The element lives in a plugin of its own; it publishes the filter's
+  // interfaces, never the filter itself.
+  const auto* filter = static_cast<const MixInterfaces*>(g_object_get_data(G_OBJECT(mix), kMixInterfacesDataKey));
+  if (!filter || !filter->correction || !filter->detector || !filter->mix)
+    return Fail(E_NOINTERFACE, "The mixing filter offers no parameter interfaces");
+  mixer_.Attach(filter->correction, filter->detector, filter->mix);
   gst_bin_add(bin, mix);
 
   dump_.reset(GST_ELEMENT(gst_object_ref_sink(DumpSinkNew(&exchange_, false))));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "camsource/setting_table.h"
+#include "lumetto/setting_table.h"
 #include "lumetto/settings_ids.h"
 #include "lumetto/shell_messages.h"
 #include "platform/programs.h"
@@ -217,7 +217,7 @@ void ApplicationLink::Answer(uint32_t id, uint32_t size) {
   if (id < kSettingCount && size <= kMaxValueSize) {
     auto full = std::make_unique<Property>(id, size, nullptr);
     // The property set sizes text in characters, the message in bytes.
-    const uint32_t units = SettingOf(id).text ? size / 2 : size;
+    const uint32_t units = SettingOf(id).IsText() ? size / 2 : size;
     uint32_t returned = 0;
     if (settings_.Get(PROPSETID_LumettoSettings, id, nullptr, 0, full->Value(), units, &returned) == S_OK)
       reply = std::move(full);

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "camsource/setting_table.h"
-#include "lumetto/settings_ids.h"
-#include "platform/utf.h"
+#include "camsource/default_dump_file.h"
+#include "lumetto/setting_table.h"
 
 namespace {
 
@@ -42,6 +41,30 @@ const std::u16string& TextOf(const Variant& v) {
 
 int32_t I4Of(const Variant& v) { return int32_t(Bits32(NumberOf(v).value_or(0))); }
 
+// A stored value as its record field takes it: 32-bit values wrap, 8-bit
+// fields take the low byte, scaled fields are divided (milliseconds become
+// seconds).
+double FieldValue(const SettingDescription& s, const Variant& v) {
+  const double number = NumberOf(v).value_or(0);
+  if (s.type == SettingType::kR8) return number / s.scale;
+  const uint32_t u32 = Bits32(number);
+  switch (s.field) {
+    case FieldKind::kFlag:
+    case FieldKind::kInt32: return int32_t(u32);
+    case FieldKind::kUInt8: return uint8_t(u32);
+    default: return u32 / s.scale;
+  }
+}
+
+// Writes the field a setting reaches into its record.
+template <typename Record>
+void Change(Record& record, const SettingDescription& s, const Variant& value) {
+  if (s.field == FieldKind::kPath)
+    CopyPath(*static_cast<char16_t(*)[MixParams::kPathLength]>(FieldIn(&record, s)), TextOf(value));
+  else
+    WriteField(&record, s, FieldValue(s, value));
+}
+
 }  // namespace
 
 SettingsPropertySet::SettingsPropertySet(std::unique_ptr<PropertyBag> bag, MixerController& mixer, Hooks hooks)
@@ -74,23 +97,23 @@ HRESULT SettingsPropertySet::Get(const GUID& set, uint32_t id, const void*, uint
     return S_OK;
   }
 
-  const SettingInfo& info = SettingOf(id);
+  const SettingDescription& info = SettingOf(id);
   std::optional<Variant> read;
-  if (info.type == SetType::kReadOnly) {
+  if (info.access == SettingAccess::kReadOnly) {
     const OutputFormat format = hooks_.currentFormat ? hooks_.currentFormat() : OutputFormat{};
     read = Variant(int32_t(id == kRGBMode ? format.bits : id == kSampleWidth ? format.width : format.height));
   } else {
     read = bag_->Read(info.name);
     // A value of a type this id cannot take reads as missing.
-    if (read && info.text != std::holds_alternative<std::u16string>(*read)) read.reset();
+    if (read && info.IsText() != std::holds_alternative<std::u16string>(*read)) read.reset();
   }
 
-  const uint32_t needed = info.text ? (read ? uint32_t(TextOf(*read).size()) : 0) : info.size;
+  const uint32_t needed = info.IsText() ? (read ? uint32_t(TextOf(*read).size()) : 0) : info.Size();
   if (returned) *returned = needed;
   if (!data) return S_OK;
   if (data_size < needed) return E_UNEXPECTED;
 
-  if (info.text) {
+  if (info.IsText()) {
     auto* out = static_cast<char16_t*>(data);
     std::u16string text = read ? TextOf(*read) : id == kSamplesDumpFile ? DefaultDumpFile() : u"";
     // The terminator is copied too, so it must fit.
@@ -99,15 +122,15 @@ HRESULT SettingsPropertySet::Get(const GUID& set, uint32_t id, const void*, uint
     std::copy(text.begin(), text.end(), out);
     return S_OK;
   }
-  if (info.size == 0) return S_OK;
-  const double number = read ? *NumberOf(*read) : info.number;
-  if (info.size == 1) {
+  if (needed == 0) return S_OK;
+  const double number = read ? *NumberOf(*read) : info.defaultValue;
+  if (needed == 1) {
     *static_cast<uint8_t*>(data) = uint8_t(Bits32(number));
-  } else if (info.size == 8) {
+  } else if (needed == 8) {
     std::memcpy(data, &number, 8);
   } else {
     uint32_t v = Bits32(number);
-    if (IsFlag(id)) v = uint32_t(int32_t(int16_t(v & 0xFFFF)));
+    if (info.IsFlag()) v = uint32_t(int32_t(int16_t(v & 0xFFFF)));
     std::memcpy(data, &v, 4);
   }
   return S_OK;
@@ -127,48 +150,62 @@ HRESULT SettingsPropertySet::Set(const GUID& set, uint32_t id, const void*, uint
     if (hooks_.setStandAlone) hooks_.setStandAlone();
     return S_OK;
   }
-  const SettingInfo& info = SettingOf(id);
-  if (info.type == SetType::kNotStored || info.type == SetType::kReadOnly || info.type == SetType::kRefused)
-    return E_FAIL;
-
-  if (!data && data_size) return E_POINTER;
   Variant value;
+  if (HRESULT hr = Decode(id, data, data_size, value); hr != S_OK) return hr;
+  const HRESULT written = bag_->Write(SettingOf(id).name, value);
+  return Apply(id, value) ? written : E_FAIL;
+}
+
+HRESULT SettingsPropertySet::Store(uint32_t id, const void* data, uint32_t data_size) {
+  if (!bag_) return E_POINTER;
+  Variant value;
+  if (HRESULT hr = Decode(id, data, data_size, value); hr != S_OK) return hr;
+  return bag_->Write(SettingOf(id).name, value);
+}
+
+HRESULT SettingsPropertySet::Decode(uint32_t id, const void* data, uint32_t data_size, Variant& value) {
+  const SettingDescription& info = SettingOf(id);
+  if (info.access != SettingAccess::kStored) return E_FAIL;
+  if (!data && data_size) return E_POINTER;
   const auto* bytes = static_cast<const uint8_t*>(data);
   switch (info.type) {
-    case SetType::kText: {
+    case SettingType::kText: {
       std::u16string text(data_size / 2, u'\0');
       if (!text.empty()) std::memcpy(text.data(), bytes, text.size() * 2);
       text.resize(std::min(text.size(), text.find(u'\0')));
       value = std::move(text);
-      break;
+      return S_OK;
     }
-    case SetType::kUI1:
+    case SettingType::kUI1:
       if (data_size < 1) return E_INVALIDARG;
       value = bytes[0];
-      break;
-    case SetType::kR8: {
+      return S_OK;
+    case SettingType::kR8: {
       if (data_size < 8) return E_INVALIDARG;
       double d;
       std::memcpy(&d, bytes, 8);
       value = d;
-      break;
+      return S_OK;
     }
     default: {
       if (data_size < 4) return E_INVALIDARG;
       uint32_t u;
       std::memcpy(&u, bytes, 4);
-      if (info.type == SetType::kI4) value = int32_t(u); else value = u;
-      break;
+      if (info.type == SettingType::kI4) value = int32_t(u); else value = u;
+      return S_OK;
     }
   }
-  const HRESULT written = bag_->Write(info.name, value);
-  return Apply(id, value) ? written : E_FAIL;
 }
 
 int SettingsPropertySet::Apply(uint32_t id, const Variant& value) {
-  const double number = NumberOf(value).value_or(0);
-  const uint8_t low = uint8_t(Bits32(number));
-  const uint32_t u32 = Bits32(number);
+  const SettingDescription& s = SettingOf(id);
+  switch (s.record) {
+    case SettingRecord::kCorrection:
+      return mixer_.UpdateCorrection([&](CorrectionParams& p) { Change(p, s, value); });
+    case SettingRecord::kDetector: return mixer_.UpdateDetector([&](DetectorParams& p) { Change(p, s, value); });
+    case SettingRecord::kMix: return mixer_.UpdateMix([&](MixParams& p) { Change(p, s, value); });
+    case SettingRecord::kNoRecord: break;
+  }
   const int32_t flag = I4Of(value);
   switch (id) {
     case kSourceDevice:
@@ -180,58 +217,31 @@ int SettingsPropertySet::Apply(uint32_t id, const Variant& value) {
     case kApplyDecompression:
       mixer_.SetDecompression(flag);
       return 1;
-    case kApplyMedianFiltration: return mixer_.UpdateDetector([&](DetectorParams& p) { p.medianFiltering = flag; });
-    case kApplyGrayBackground: return mixer_.UpdateDetector([&](DetectorParams& p) { p.greyProcessing = flag; });
-    case kLockBackground: return mixer_.UpdateDetector([&](DetectorParams& p) { p.lockBackground = flag; });
-    case kNewFrameAdmix: return mixer_.UpdateDetector([&](DetectorParams& p) { p.newFrameAdmix = int32_t(u32); });
-    case kPixelDifferenceThreshold: return mixer_.UpdateDetector([&](DetectorParams& p) { p.pixelDiffThreshold = low; });
-    case kForgetTime: return mixer_.UpdateDetector([&](DetectorParams& p) { p.forgetTime = u32 / 1000.0; });
-    case kMinimalObjectArea: return mixer_.UpdateDetector([&](DetectorParams& p) { p.minObjectArea = u32 / 100.0; });
-    case kInternalEdgeWidth: return mixer_.UpdateMix([&](MixParams& p) { p.internalEdgeWidth = low; });
-    case kExternalEdgeWidth: return mixer_.UpdateMix([&](MixParams& p) { p.externalEdgeWidth = low; });
-    case kTrackObjectCenterCoordinates: return mixer_.UpdateMix([&](MixParams& p) { p.trackObjectCentre = flag; });
-    case kTrackCursorCoordinates: return mixer_.UpdateMix([&](MixParams& p) { p.trackCursor = flag; });
-    case kBackgroundMovie: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.backgroundMovie, TextOf(value)); });
-    case kBackgroundImage: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.backgroundImage, TextOf(value)); });
-    case kForegroundMovie: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.foregroundMovie, TextOf(value)); });
-    case kForegroundImage: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.foregroundImage, TextOf(value)); });
-    case kSkinMovie: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.skinMovie, TextOf(value)); });
-    case kSkinImage: return mixer_.UpdateMix([&](MixParams& p) { CopyPath(p.skinImage, TextOf(value)); });
-    case kApplyColorCorrection: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.correct = flag; });
-    case kDetectMovingObjects: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.leaveOutMovement = flag; });
-    case kShowCorrectionResults: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.showCorrection = flag; });
-    case kShowBackground: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.showBackground = flag; });
-    case kPixelDifference: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.pixelDifference = low; });
-    case kCorrectionDifferenceThreshold:
-      return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.correctionDifference = number; });
-    case kNumberOfHistogramRanges:
-      return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.numberOfRanges = int32_t(u32); });
-    case kStartDelay: return mixer_.UpdateCorrection([&](CorrectionParams& p) { p.startDelay = u32 / 1000.0; });
     case kScreenMode: return 1;
     default: return 0;
   }
 }
 
 Variant SettingsPropertySet::Value(uint32_t id) {
-  const SettingInfo& info = SettingOf(id);
-  if (info.text) {
+  const SettingDescription& info = SettingOf(id);
+  if (info.IsText()) {
     char16_t text[kTextCapacity];
     if (Get(PROPSETID_LumettoSettings, id, nullptr, 0, text, kTextCapacity, nullptr) != S_OK) return std::u16string();
     return std::u16string(text);
   }
   // Values are read with the buffer sizes the graph reads them with.
   uint8_t buffer[8] = {};
-  const uint32_t size = info.size == 1 ? 1 : info.size == 8 ? 8 : 4;
+  const uint32_t size = info.Size() == 1 ? 1 : info.Size() == 8 ? 8 : 4;
   if (Get(PROPSETID_LumettoSettings, id, nullptr, 0, buffer, size, nullptr) != S_OK) return Variant();
-  if (info.size == 1) return buffer[0];
-  if (info.size == 8) {
+  if (info.Size() == 1) return buffer[0];
+  if (info.Size() == 8) {
     double d;
     std::memcpy(&d, buffer, 8);
     return d;
   }
   uint32_t u;
   std::memcpy(&u, buffer, 4);
-  if (info.type == SetType::kUI4) return u;
+  if (info.type == SettingType::kUI4) return u;
   return int32_t(u);
 }
 

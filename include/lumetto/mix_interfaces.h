@@ -35,3 +35,15 @@ class IMixParams {
  protected:
   ~IMixParams() = default;
 };
+
+// The three interfaces of one mixing filter, as an element that carries the
+// filter publishes them.
+struct MixInterfaces {
+  ICorrectionParams* correction = nullptr;
+  IDetectorParams* detector = nullptr;
+  IMixParams* mix = nullptr;
+};
+
+// Elements that carry a mixing filter keep its MixInterfaces as object data
+// under this key, valid for as long as the element lives.
+inline constexpr const char* kMixInterfacesDataKey = "lumetto-mix-interfaces";

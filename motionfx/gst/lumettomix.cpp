@@ -1,75 +1,54 @@
-// The element's plumbing: caps, properties, format and buffers. Every
-// decision about the picture lives in MixingFilter.
-#include "lumettomix.h"
-
+// The "lumettomix" GStreamer element ("Move detect & Mix"): the mixing filter
+// as a video filter on BGR and BGRx frames, processing every buffer in place.
+// Every field of the three parameter records is a property of the element,
+// named, ranged and described by the settings table; other code reaches the
+// filter's three parameter interfaces through the MixInterfaces the element
+// keeps under kMixInterfacesDataKey.
+//
+//   ... ! videoconvert ! lumettomix background-image=/path/room.png ! videoconvert ! ...
+//
+// This file is the element's plumbing: caps, properties, format and buffers.
+// Every decision about the picture lives in MixingFilter.
 #include <gst/gst.h>
 #include <gst/video/gstvideofilter.h>
 #include <gst/video/video.h>
 
-#include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
+#include "lumetto/mix_interfaces.h"
+#include "lumetto/setting_table.h"
+#include "motionfx/mixing_filter.h"
 #include "platform/utf.h"
+
+GST_DEBUG_CATEGORY_STATIC(lumetto_mix_debug);
+#define GST_CAT_DEFAULT lumetto_mix_debug
 
 namespace {
 
+struct Private {
+  MixingFilter filter;
+  MixInterfaces interfaces{&filter, &filter, &filter};
+  // Held around each property's read-modify-write of its record, so two
+  // threads setting fields of one record never undo each other's change.
+  std::mutex settingsLock;
+  std::vector<uint8_t> packed;  // frames whose rows are padded are processed packed
+};
+
 struct GstLumettoMix {
   GstVideoFilter parent;
-  MixingFilter* filter;
+  Private* p;
   gboolean bottomUp;
-  std::vector<uint8_t>* packed;  // frames whose rows are padded are processed packed
 };
 
 struct GstLumettoMixClass {
   GstVideoFilterClass parent;
 };
 
-// One property per record field, read and written through the filter's
-// interfaces so a change takes effect with the next frame.
-enum class Record { kCorrection, kDetector, kMix };
-enum class Kind { kFlag, kInt32, kUInt8, kDouble, kPath };
-struct PropertySpec {
-  const char* name;
-  const char* blurb;
-  Record record;
-  Kind kind;
-  size_t offset;
-  double minimum, maximum;
-};
-
-const CorrectionParams kCorrectionDefaults;
-const DetectorParams kDetectorDefaults;
-
-constexpr PropertySpec kProperties[] = {
-    {"bypass", "Output = input, movies stopped", Record::kCorrection, Kind::kFlag, offsetof(CorrectionParams, bypass), 0, 1},
-    {"start-delay", "Seconds from the start during which frames pass unprocessed", Record::kCorrection, Kind::kDouble, offsetof(CorrectionParams, startDelay), 0, 1e6},
-    {"correct", "Apply colour correction", Record::kCorrection, Kind::kFlag, offsetof(CorrectionParams, correct), 0, 1},
-    {"pixel-diff", "Largest channel difference the corrector counts", Record::kCorrection, Kind::kUInt8, offsetof(CorrectionParams, pixelDifference), 0, 255},
-    {"corr-diff", "Stability threshold of the corrector", Record::kCorrection, Kind::kDouble, offsetof(CorrectionParams, correctionDifference), 0, 1e6},
-    {"ranges", "Brightness ranges of the corrector", Record::kCorrection, Kind::kInt32, offsetof(CorrectionParams, numberOfRanges), 1, 8},
-    {"leave-out", "Correct against the learned background, leaving out what moves", Record::kCorrection, Kind::kFlag, offsetof(CorrectionParams, leaveOutMovement), 0, 1},
-    {"show-correction", "Output the colour-corrected frame without mixing", Record::kCorrection, Kind::kFlag, offsetof(CorrectionParams, showCorrection), 0, 1},
-    {"show-background", "Output the learned background without mixing", Record::kCorrection, Kind::kFlag, offsetof(CorrectionParams, showBackground), 0, 1},
-    {"grey", "Detect on a luminance image", Record::kDetector, Kind::kFlag, offsetof(DetectorParams, greyProcessing), 0, 1},
-    {"median", "Median-filter the frames before detection", Record::kDetector, Kind::kFlag, offsetof(DetectorParams, medianFiltering), 0, 1},
-    {"admix", "Percent weight of a new frame in background updates", Record::kDetector, Kind::kInt32, offsetof(DetectorParams, newFrameAdmix), 0, 100},
-    {"threshold", "Smallest channel difference that counts as motion", Record::kDetector, Kind::kUInt8, offsetof(DetectorParams, pixelDiffThreshold), 0, 255},
-    {"forget", "Seconds a pixel may keep moving before it is taken into the background", Record::kDetector, Kind::kDouble, offsetof(DetectorParams, forgetTime), 0, 1e6},
-    {"min-area", "Percent of the frame below which moving objects are dropped", Record::kDetector, Kind::kDouble, offsetof(DetectorParams, minObjectArea), 0, 100},
-    {"lock", "Never relearn the background on a scene change", Record::kDetector, Kind::kFlag, offsetof(DetectorParams, lockBackground), 0, 1},
-    {"track-center", "Movie cursors follow the person's centre", Record::kMix, Kind::kFlag, offsetof(MixParams, trackObjectCentre), 0, 1},
-    {"track-cursor", "Move the movies' cursors at all", Record::kMix, Kind::kFlag, offsetof(MixParams, trackCursor), 0, 1},
-    {"internal-edge", "Soft edge inside the silhouette, pixels", Record::kMix, Kind::kUInt8, offsetof(MixParams, internalEdgeWidth), 0, 50},
-    {"external-edge", "Soft edge outside the silhouette, pixels", Record::kMix, Kind::kUInt8, offsetof(MixParams, externalEdgeWidth), 0, 50},
-    {"background-image", "Picture behind the person", Record::kMix, Kind::kPath, offsetof(MixParams, backgroundImage), 0, 0},
-    {"background-movie", "Movie behind the person", Record::kMix, Kind::kPath, offsetof(MixParams, backgroundMovie), 0, 0},
-    {"foreground-image", "Picture over everything", Record::kMix, Kind::kPath, offsetof(MixParams, foregroundImage), 0, 0},
-    {"foreground-movie", "Movie over everything", Record::kMix, Kind::kPath, offsetof(MixParams, foregroundMovie), 0, 0},
-    {"skin-image", "Picture seen through the person's silhouette", Record::kMix, Kind::kPath, offsetof(MixParams, skinImage), 0, 0},
-    {"skin-movie", "Movie seen through the person's silhouette", Record::kMix, Kind::kPath, offsetof(MixParams, skinMovie), 0, 0},
-};
-constexpr guint kBottomUpProperty = G_N_ELEMENTS(kProperties) + 1;
+// Property ids: a table entry's index + 1, then the row order.
+constexpr guint kBottomUpProperty = kSettingTable.size() + 1;
 
 GstStaticPadTemplate kSinkTemplate =
     GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ BGR, BGRx }")));
@@ -78,34 +57,33 @@ GstStaticPadTemplate kSourceTemplate =
 
 #define GST_LUMETTO_MIX(obj) (reinterpret_cast<GstLumettoMix*>(obj))
 
-// The record a property lives in, as bytes, read whole from the filter.
-struct RecordCopy {
+// One copy of each record; a property reads and writes the one it lives in, whole.
+struct Records {
   CorrectionParams correction;
   DetectorParams detector;
   MixParams mix;
-  uint8_t* Field(const PropertySpec& p) {
-    uint8_t* base = p.record == Record::kCorrection ? reinterpret_cast<uint8_t*>(&correction)
-                    : p.record == Record::kDetector ? reinterpret_cast<uint8_t*>(&detector)
-                                                    : reinterpret_cast<uint8_t*>(&mix);
-    return base + p.offset;
+
+  const void* Of(SettingRecord record) const {
+    return record == SettingRecord::kCorrection ? static_cast<const void*>(&correction)
+           : record == SettingRecord::kDetector ? static_cast<const void*>(&detector)
+                                                : static_cast<const void*>(&mix);
+  }
+  void* Of(SettingRecord record) { return const_cast<void*>(std::as_const(*this).Of(record)); }
+  void Read(MixInterfaces& filter, SettingRecord record) {
+    if (record == SettingRecord::kCorrection) filter.correction->GetCorrectionParams(&correction);
+    if (record == SettingRecord::kDetector) filter.detector->GetDetectorParams(&detector);
+    if (record == SettingRecord::kMix) filter.mix->GetMixParams(&mix);
+  }
+  void Write(MixInterfaces& filter, SettingRecord record) {
+    if (record == SettingRecord::kCorrection) filter.correction->SetCorrectionParams(&correction);
+    if (record == SettingRecord::kDetector) filter.detector->SetDetectorParams(&detector);
+    if (record == SettingRecord::kMix) filter.mix->SetMixParams(&mix);
   }
 };
 
-void ReadRecord(MixingFilter* filter, Record record, RecordCopy& copy) {
-  if (record == Record::kCorrection) filter->GetCorrectionParams(&copy.correction);
-  if (record == Record::kDetector) filter->GetDetectorParams(&copy.detector);
-  if (record == Record::kMix) filter->GetMixParams(&copy.mix);
-}
-
-void WriteRecord(MixingFilter* filter, Record record, RecordCopy& copy) {
-  if (record == Record::kCorrection) filter->SetCorrectionParams(&copy.correction);
-  if (record == Record::kDetector) filter->SetDetectorParams(&copy.detector);
-  if (record == Record::kMix) filter->SetMixParams(&copy.mix);
-}
-
-// The record property with this id, or null after a warning for an unknown id.
-const PropertySpec* RecordProperty(GObject* object, guint id, GParamSpec* spec) {
-  if (id >= 1 && id <= G_N_ELEMENTS(kProperties)) return &kProperties[id - 1];
+// The table entry behind a property id, or null after a warning for an unknown id.
+const SettingDescription* PropertyEntry(GObject* object, guint id, GParamSpec* spec) {
+  if (id >= 1 && id <= kSettingTable.size() && kSettingTable[id - 1].property) return &kSettingTable[id - 1];
   G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   return nullptr;
 }
@@ -118,43 +96,38 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     GST_OBJECT_UNLOCK(self);
     return;
   }
-  const PropertySpec* found = RecordProperty(object, id, spec);
+  const SettingDescription* found = PropertyEntry(object, id, spec);
   if (!found) return;
-  const PropertySpec& p = *found;
-  RecordCopy copy;
-  ReadRecord(self->filter, p.record, copy);
-  uint8_t* field = copy.Field(p);
-  switch (p.kind) {
-    case Kind::kFlag: {
-      const int32_t v = g_value_get_boolean(value) ? 1 : 0;
-      std::memcpy(field, &v, sizeof v);
-      break;
-    }
-    case Kind::kInt32: {
-      const int32_t v = g_value_get_int(value);
-      std::memcpy(field, &v, sizeof v);
-      break;
-    }
-    case Kind::kUInt8:
-      *field = uint8_t(g_value_get_uint(value));
-      break;
-    case Kind::kDouble: {
-      const double v = g_value_get_double(value);
-      std::memcpy(field, &v, sizeof v);
-      break;
-    }
-    case Kind::kPath: {
-      const char* text = g_value_get_string(value);
-      const std::u16string path = platform::ToUtf16(text ? text : "");
-      if (path.size() >= MixParams::kPathLength) {
-        GST_WARNING_OBJECT(self, "%s: path too long", p.name);
-        return;
-      }
-      std::memcpy(field, path.c_str(), (path.size() + 1) * sizeof(char16_t));
-      break;
+  const SettingDescription& s = *found;
+  std::u16string path;
+  if (s.field == FieldKind::kPath) {
+    const char* text = g_value_get_string(value);
+    path = platform::ToUtf16(text ? text : "");
+    if (path.size() >= MixParams::kPathLength) {
+      GST_WARNING_OBJECT(self, "%s: path too long", s.property);
+      return;
     }
   }
-  WriteRecord(self->filter, p.record, copy);
+  {
+    std::lock_guard lock(self->p->settingsLock);
+    Records records;
+    records.Read(self->p->interfaces, s.record);
+    void* record = records.Of(s.record);
+    switch (s.field) {
+      case FieldKind::kFlag: WriteField(record, s, g_value_get_boolean(value) ? 1 : 0); break;
+      case FieldKind::kInt32: WriteField(record, s, g_value_get_int(value)); break;
+      case FieldKind::kUInt8: WriteField(record, s, g_value_get_uint(value)); break;
+      case FieldKind::kDouble: WriteField(record, s, g_value_get_double(value)); break;
+      case FieldKind::kPath: std::memcpy(FieldIn(record, s), path.c_str(), (path.size() + 1) * sizeof(char16_t)); break;
+      case FieldKind::kNoField: break;
+    }
+    records.Write(self->p->interfaces, s.record);
+  }
+  if (GST_LEVEL_DEBUG <= gst_debug_category_get_threshold(GST_CAT_DEFAULT)) {
+    gchar* text = g_strdup_value_contents(value);
+    GST_DEBUG_OBJECT(self, "%s = %s", s.property, text);
+    g_free(text);
+  }
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
@@ -165,46 +138,62 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
     GST_OBJECT_UNLOCK(self);
     return;
   }
-  const PropertySpec* found = RecordProperty(object, id, spec);
+  const SettingDescription* found = PropertyEntry(object, id, spec);
   if (!found) return;
-  const PropertySpec& p = *found;
-  RecordCopy copy;
-  ReadRecord(self->filter, p.record, copy);
-  const uint8_t* field = copy.Field(p);
-  int32_t i;
-  double d;
-  switch (p.kind) {
-    case Kind::kFlag:
-      std::memcpy(&i, field, sizeof i);
-      g_value_set_boolean(value, i != 0);
-      break;
-    case Kind::kInt32:
-      std::memcpy(&i, field, sizeof i);
-      g_value_set_int(value, i);
-      break;
-    case Kind::kUInt8:
-      g_value_set_uint(value, *field);
-      break;
-    case Kind::kDouble:
-      std::memcpy(&d, field, sizeof d);
-      g_value_set_double(value, d);
-      break;
-    case Kind::kPath: {
+  const SettingDescription& s = *found;
+  Records records;
+  records.Read(self->p->interfaces, s.record);
+  const void* record = records.Of(s.record);
+  switch (s.field) {
+    case FieldKind::kFlag: g_value_set_boolean(value, ReadField(record, s) != 0); break;
+    case FieldKind::kInt32: g_value_set_int(value, gint(ReadField(record, s))); break;
+    case FieldKind::kUInt8: g_value_set_uint(value, guint(ReadField(record, s))); break;
+    case FieldKind::kDouble: g_value_set_double(value, ReadField(record, s)); break;
+    case FieldKind::kPath: {
       char16_t path[MixParams::kPathLength];
-      std::memcpy(path, field, sizeof path);
+      std::memcpy(path, FieldIn(record, s), sizeof path);
       path[MixParams::kPathLength - 1] = 0;
       g_value_set_string(value, platform::ToUtf8(path).c_str());
       break;
     }
+    case FieldKind::kNoField: break;
   }
+}
+
+// The property of one table entry: its range is what the filter accepts, in
+// the record's units; its default is the record's own.
+GParamSpec* PropertySpec(const SettingDescription& s) {
+  static const Records kDefaults;
+  const void* defaults = kDefaults.Of(s.record);
+  const SettingRange range = s.accepted.Scaled(s.scale);
+  const auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
+  const double initial = s.field == FieldKind::kPath ? 0 : ReadField(defaults, s);
+  switch (s.field) {
+    case FieldKind::kFlag: return g_param_spec_boolean(s.property, s.property, s.blurb, initial != 0, flags);
+    case FieldKind::kInt32:
+      return g_param_spec_int(s.property, s.property, s.blurb, gint(range.minimum), gint(range.maximum), gint(initial),
+                              flags);
+    case FieldKind::kUInt8:
+      return g_param_spec_uint(s.property, s.property, s.blurb, guint(range.minimum), guint(range.maximum),
+                               guint(initial), flags);
+    case FieldKind::kDouble:
+      return g_param_spec_double(s.property, s.property, s.blurb, range.minimum, range.maximum, initial, flags);
+    case FieldKind::kPath: return g_param_spec_string(s.property, s.property, s.blurb, "", flags);
+    case FieldKind::kNoField: break;
+  }
+  return nullptr;
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
   GstLumettoMix* self = GST_LUMETTO_MIX(filter);
   GST_OBJECT_LOCK(self);
-  const auto order = self->bottomUp ? LayerMixer::RowOrder::kBottomUp : LayerMixer::RowOrder::kTopDown;
+  const bool bottomUp = self->bottomUp;
   GST_OBJECT_UNLOCK(self);
-  self->filter->SetFormat(GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in), GST_VIDEO_INFO_COMP_PSTRIDE(in, 0), order);
+  GST_INFO_OBJECT(self, "format %s %dx%d, %d bytes a pixel, %s row first", GST_VIDEO_INFO_NAME(in),
+                  GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in), GST_VIDEO_INFO_COMP_PSTRIDE(in, 0),
+                  bottomUp ? "bottom" : "top");
+  self->p->filter.SetFormat(GST_VIDEO_INFO_WIDTH(in), GST_VIDEO_INFO_HEIGHT(in), GST_VIDEO_INFO_COMP_PSTRIDE(in, 0),
+                            bottomUp ? LayerMixer::RowOrder::kBottomUp : LayerMixer::RowOrder::kTopDown);
   return TRUE;
 }
 
@@ -225,14 +214,15 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* frame) {
     if (GST_CLOCK_TIME_IS_VALID(running)) start = int64_t(running / 100);
   }
 
+  MixingFilter& mixing = self->p->filter;
   if (size_t(stride) == row) {
-    self->filter->ProcessSample(data, row * height, start);
+    mixing.ProcessSample(data, row * height, start);
     return GST_FLOW_OK;
   }
-  std::vector<uint8_t>& packed = *self->packed;
+  std::vector<uint8_t>& packed = self->p->packed;
   packed.resize(row * height);
   for (int y = 0; y < height; ++y) std::memcpy(&packed[row * y], data + size_t(stride) * y, row);
-  self->filter->ProcessSample(packed.data(), packed.size(), start);
+  mixing.ProcessSample(packed.data(), packed.size(), start);
   for (int y = 0; y < height; ++y) std::memcpy(data + size_t(stride) * y, &packed[row * y], row);
   return GST_FLOW_OK;
 }
@@ -242,26 +232,29 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* frame) {
 G_DEFINE_TYPE(GstLumettoMix, gst_lumetto_mix, GST_TYPE_VIDEO_FILTER)
 
 static void Finalize(GObject* object) {
-  GstLumettoMix* self = GST_LUMETTO_MIX(object);
-  delete self->filter;
-  delete self->packed;
+  delete GST_LUMETTO_MIX(object)->p;
   G_OBJECT_CLASS(gst_lumetto_mix_parent_class)->finalize(object);
 }
 
 // The movies play while the pipeline plays.
 static GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
-  MixingFilter* filter = GST_LUMETTO_MIX(element)->filter;
-  if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING) filter->Run();
+  MixingFilter& filter = GST_LUMETTO_MIX(element)->p->filter;
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING) {
+    GST_DEBUG_OBJECT(element, "starting the movies");
+    filter.Run();
+  }
   const GstStateChangeReturn result = GST_ELEMENT_CLASS(gst_lumetto_mix_parent_class)->change_state(element, transition);
-  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED) filter->Stop();
+  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED) {
+    GST_DEBUG_OBJECT(element, "stopping the movies");
+    filter.Stop();
+  }
   return result;
 }
 
 static void gst_lumetto_mix_init(GstLumettoMix* self) {
-  self->filter = new MixingFilter();
-  self->packed = new std::vector<uint8_t>();
+  self->p = new Private();
   self->bottomUp = FALSE;
-  g_object_set_data(G_OBJECT(self), kLumettoMixFilterKey, self->filter);
+  g_object_set_data(G_OBJECT(self), kMixInterfacesDataKey, &self->p->interfaces);
 }
 
 static void gst_lumetto_mix_class_init(GstLumettoMixClass* klass) {
@@ -270,37 +263,8 @@ static void gst_lumetto_mix_class_init(GstLumettoMixClass* klass) {
   object->get_property = GetProperty;
   object->finalize = Finalize;
 
-  const MixParams mixDefaults;
-  for (guint i = 0; i < G_N_ELEMENTS(kProperties); ++i) {
-    const PropertySpec& p = kProperties[i];
-    RecordCopy defaults{kCorrectionDefaults, kDetectorDefaults, mixDefaults};
-    const uint8_t* field = defaults.Field(p);
-    const auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
-    GParamSpec* spec = nullptr;
-    int32_t i32;
-    double d;
-    switch (p.kind) {
-      case Kind::kFlag:
-        std::memcpy(&i32, field, sizeof i32);
-        spec = g_param_spec_boolean(p.name, p.name, p.blurb, i32 != 0, flags);
-        break;
-      case Kind::kInt32:
-        std::memcpy(&i32, field, sizeof i32);
-        spec = g_param_spec_int(p.name, p.name, p.blurb, int(p.minimum), int(p.maximum), i32, flags);
-        break;
-      case Kind::kUInt8:
-        spec = g_param_spec_uint(p.name, p.name, p.blurb, guint(p.minimum), guint(p.maximum), *field, flags);
-        break;
-      case Kind::kDouble:
-        std::memcpy(&d, field, sizeof d);
-        spec = g_param_spec_double(p.name, p.name, p.blurb, p.minimum, p.maximum, d, flags);
-        break;
-      case Kind::kPath:
-        spec = g_param_spec_string(p.name, p.name, p.blurb, "", flags);
-        break;
-    }
-    g_object_class_install_property(object, i + 1, spec);
-  }
+  for (guint i = 0; i < kSettingTable.size(); ++i)
+    if (kSettingTable[i].property) g_object_class_install_property(object, i + 1, PropertySpec(kSettingTable[i]));
   g_object_class_install_property(
       object, kBottomUpProperty,
       g_param_spec_boolean("bottom-up", "bottom-up", "Frames are stored bottom row first", FALSE,
@@ -320,9 +284,10 @@ static void gst_lumetto_mix_class_init(GstLumettoMixClass* klass) {
 }
 
 static gboolean PluginInit(GstPlugin* plugin) {
+  GST_DEBUG_CATEGORY_INIT(lumetto_mix_debug, "lumettomix", 0, "Lumetto motion detection and mixing filter");
   return gst_element_register(plugin, "lumettomix", GST_RANK_NONE, gst_lumetto_mix_get_type());
 }
 
 #define PACKAGE "lumetto"
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, lumettomix, "Lumetto motion detection and mixing filter",
-                  PluginInit, "0.1", "Proprietary", "Lumetto", "Lumetto")
+                  PluginInit, LUMETTO_VERSION, "Proprietary", "Lumetto", "Lumetto")

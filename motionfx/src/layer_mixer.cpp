@@ -35,7 +35,10 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 }  // namespace
 
-LayerMixer::LayerMixer() { SWF::LaunchGdiPlus(); }
+LayerMixer::LayerMixer(platform::TickCounter& movieTicks)
+    : movies_{MovieLayer{SWF::Flash(movieTicks)}, MovieLayer{SWF::Flash(movieTicks)}, MovieLayer{SWF::Flash(movieTicks)}} {
+  SWF::LaunchGdiPlus();
+}
 
 LayerMixer::~LayerMixer() {
   {

@@ -4,7 +4,7 @@
 
 #include "graphkit/device_check.h"
 #include "graphkit/devices.h"
-#include "lumetto/settings_ids.h"
+#include "lumetto/setting_table.h"
 #include "lumetto/virtual_camera.h"
 #include "platform/report.h"
 #include "platform/utf.h"
@@ -12,7 +12,8 @@
 
 int RegistryUpdater::SetDefaultSourceDevice() {
   std::string current;  // empty: no camera chosen yet
-  if (const auto stored = store_.Read(kSettingsKey, "SourceDevice"); stored && stored->type == platform::ValueType::kSz)
+  const auto stored = store_.Read(kSettingsKey, SettingOf(kSourceDevice).name);
+  if (stored && stored->type == platform::ValueType::kSz)
     current = platform::ToUtf8(stored->text);
 
   APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "lumetto/settings_ids.h"
+#include "lumetto/setting_table.h"
 #include "platform/utf.h"
 
 namespace {
@@ -29,8 +29,9 @@ RegistryUpdater::RegistryUpdater(std::string install_folder)
 int RegistryUpdater::Run() {
   SetDefaultSourceDevice();  // a missing or silent camera does not fail the installation
   const std::pair<const char*, unsigned long> defaults[] = {
-      {"ApplyDecompression", 0}, {"EnableSamplesDump", 0}, {"LockBackground", 1},
-      {"ForgetTime", 15000},     {"NewFrameAdmix", 0},
+      {SettingOf(kApplyDecompression).name, 0}, {SettingOf(kEnableSamplesDump).name, 0},
+      {SettingOf(kLockBackground).name, 1},     {SettingOf(kForgetTime).name, 15000},
+      {SettingOf(kNewFrameAdmix).name, 0},
   };
   for (const auto& [name, value] : defaults)
     if (!SaveDwordValue(kSettingsKey, name, value)) return 0;
@@ -38,7 +39,7 @@ int RegistryUpdater::Run() {
 }
 
 int RegistryUpdater::SaveDeviceToRegistry(const std::string& device_path) {
-  return SaveStringValue(kSettingsKey, "SourceDevice", device_path);
+  return SaveStringValue(kSettingsKey, SettingOf(kSourceDevice).name, device_path);
 }
 
 int RegistryUpdater::SetDefaultSkin() {
@@ -46,7 +47,7 @@ int RegistryUpdater::SetDefaultSkin() {
   if (install_folder_.empty()) return 0;
   const auto movie = std::filesystem::path(install_folder_) / kDefaultSkinMovie;
   if (!IsFile(movie)) return 0;
-  return SaveStringValue(kSettingsKey, "ForegroundMovie", movie.string());
+  return SaveStringValue(kSettingsKey, SettingOf(kForegroundMovie).name, movie.string());
 }
 
 int RegistryUpdater::SetTaskbarGroupIcon() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "camsource/setting_table.h"
+#include "lumetto/setting_table.h"
 #include "motionfx/mixing_filter.h"
 #include "platform/ticks.h"
 #include "platform/utf.h"
@@ -256,6 +256,26 @@ TEST_F(SettingsTest, SetStoresAndAppliesToTheMixingFilter) {
   EXPECT_EQ(Stored("ForgetTime")->dword, 20000u);
   EXPECT_EQ(Stored("CorrectionDifferenceThreshold")->real, 7.25);
   EXPECT_EQ(Stored("InternalEdgeWidth")->byte, 9);
+}
+
+TEST_F(SettingsTest, StoreWritesWithoutApplyingAndReportsAFailedWrite) {
+  AttachFilter();
+  ASSERT_EQ(SetU32(kForgetTime, 20000), S_OK);
+  uint32_t v = 30000;
+  EXPECT_EQ(props_->Store(kForgetTime, &v, 4), S_OK);
+  EXPECT_EQ(Stored("ForgetTime")->dword, 30000u);
+  DetectorParams d;
+  filter_.GetDetectorParams(&d);
+  EXPECT_EQ(d.forgetTime, 20.0) << "storing applies nothing";
+  EXPECT_EQ(props_->Store(kResetBackground, &v, 4), E_FAIL);
+  EXPECT_EQ(props_->Store(kForgetTime, &v, 2), E_INVALIDARG);
+
+  // A store whose lock cannot be taken cannot be written, while the old value still reads.
+  fs::remove(dir_ / "user.reg.lock");
+  fs::create_directory(dir_ / "user.reg.lock");
+  v = 40000;
+  EXPECT_EQ(props_->Store(kForgetTime, &v, 4), E_FAIL);
+  EXPECT_EQ(Stored("ForgetTime")->dword, 30000u);
 }
 
 TEST_F(SettingsTest, SkinsFollowTheTransmitFlag) {

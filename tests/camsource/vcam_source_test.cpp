@@ -4,6 +4,8 @@
 #include <gst/video/video.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -218,9 +220,11 @@ TEST_F(VcamSource, LostCameraEndsTheStreamAndStartsTheApplicationOnce) {
   gst_message_unref(m);
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
-  // The program runs on its own: give it a moment to write.
-  for (int i = 0; i < 200 && !fs::exists(launches); ++i) g_usleep(10000);
-  g_usleep(200000);
+  // The element launched its programs as children of this process, and
+  // launches no more once stopped: when every child has ended, every launch
+  // has written its line.
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
   std::ifstream in(launches);
   std::string all((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(all, "\n") << "launched once, without channels in stand-alone mode";

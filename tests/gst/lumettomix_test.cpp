@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "lumettomix.h"
+#include "lumetto/mix_interfaces.h"
+#include "motionfx/mixing_filter.h"
 #include "platform/image_codec.h"
 
 namespace {
@@ -123,28 +125,91 @@ TEST_F(LumettoMixTest, EarlyFramesPassAndYuvIsRefused) {
 }
 
 TEST_F(LumettoMixTest, PropertiesAndInterfacesAreOneRecord) {
-  Start("BGR", "ranges=5 threshold=30 internal-edge=4");
+  // An edge width is a byte in the record: the element takes all of it.
+  Start("BGR", "ranges=5 threshold=30 internal-edge=200 forget=20.5");
   GstElement* element = gst_harness_find_element(harness_, "lumettomix");
   ASSERT_NE(element, nullptr);
-  MixingFilter* filter = LumettoMixFilter(element);
+  const auto* filter = static_cast<const MixInterfaces*>(g_object_get_data(G_OBJECT(element), kMixInterfacesDataKey));
   ASSERT_NE(filter, nullptr);
   CorrectionParams c;
   DetectorParams d;
   MixParams m;
-  ICorrectionParams* correction = filter;
-  IDetectorParams* detector = filter;
-  IMixParams* mix = filter;
-  correction->GetCorrectionParams(&c);
-  detector->GetDetectorParams(&d);
-  mix->GetMixParams(&m);
+  filter->correction->GetCorrectionParams(&c);
+  filter->detector->GetDetectorParams(&d);
+  filter->mix->GetMixParams(&m);
   EXPECT_EQ(c.numberOfRanges, 5);
   EXPECT_EQ(d.pixelDiffThreshold, 30);
-  EXPECT_EQ(m.internalEdgeWidth, 4);
+  EXPECT_EQ(d.forgetTime, 20.5);
+  EXPECT_EQ(m.internalEdgeWidth, 200);
   c.bypass = 1;
-  correction->SetCorrectionParams(&c);
+  filter->correction->SetCorrectionParams(&c);
   gboolean bypass = FALSE;
   g_object_get(element, "bypass", &bypass, nullptr);
   EXPECT_TRUE(bypass);
-  EXPECT_EQ(LumettoMixFilter(nullptr), nullptr);
   gst_object_unref(element);
+}
+
+namespace {
+
+double GetNumber(GstElement* element, const char* name) {
+  GValue value = G_VALUE_INIT;
+  g_object_get_property(G_OBJECT(element), name, &value);
+  const double v = G_VALUE_HOLDS_DOUBLE(&value) ? g_value_get_double(&value) : g_value_get_uint(&value);
+  g_value_unset(&value);
+  return v;
+}
+
+void SetNumber(GstElement* element, const char* name, double v) {
+  if (G_PARAM_SPEC_VALUE_TYPE(g_object_class_find_property(G_OBJECT_GET_CLASS(element), name)) == G_TYPE_DOUBLE)
+    g_object_set(element, name, v, nullptr);
+  else
+    g_object_set(element, name, guint(v) % 256, nullptr);
+}
+
+}  // namespace
+
+// Each thread steps a field of its own, so each field's last value is known;
+// a setter that wrote back a stale copy of the record would undo steps of
+// the other thread.
+TEST_F(LumettoMixTest, TwoThreadsSettingFieldsOfOneRecordLoseNoUpdate) {
+  struct Pair {
+    const char* first;
+    const char* second;
+    double step;
+  };
+  constexpr int kSteps = 20000;
+  GstElement* element = gst_element_factory_make("lumettomix", nullptr);
+  ASSERT_NE(element, nullptr);
+  for (const Pair& pair : {Pair{"forget", "min-area", 1.0 / 256}, Pair{"start-delay", "corr-diff", 0.5},
+                           Pair{"internal-edge", "external-edge", 1}}) {
+    const double first = GetNumber(element, pair.first), second = GetNumber(element, pair.second);
+    auto stepper = [&](const char* name) {
+      for (int i = 0; i < kSteps; ++i) SetNumber(element, name, GetNumber(element, name) + pair.step);
+    };
+    std::thread a(stepper, pair.first), b(stepper, pair.second);
+    a.join();
+    b.join();
+    const bool bytes = std::string(pair.first).ends_with("edge");
+    auto expected = [&](double start) {
+      const double end = start + kSteps * pair.step;
+      return bytes ? double(int(end) % 256) : end;
+    };
+    EXPECT_EQ(GetNumber(element, pair.first), expected(first)) << pair.first;
+    EXPECT_EQ(GetNumber(element, pair.second), expected(second)) << pair.second;
+  }
+  gst_object_unref(element);
+}
+
+TEST_F(LumettoMixTest, PluginCarriesTheProjectVersionAndADebugCategory) {
+  GstPlugin* plugin = gst_registry_find_plugin(gst_registry_get(), "lumettomix");
+  ASSERT_NE(plugin, nullptr);
+  gst_plugin_load(plugin);
+  EXPECT_STREQ(gst_plugin_get_version(plugin), LUMETTO_VERSION);
+  gst_object_unref(plugin);
+  bool found = false;
+  GSList* categories = gst_debug_get_all_categories();
+  for (GSList* c = categories; c; c = c->next)
+    found |= std::string(gst_debug_category_get_name(static_cast<GstDebugCategory*>(c->data))) == "lumettomix";
+  g_slist_free(categories);
+  EXPECT_TRUE(found) << "GST_DEBUG=lumetto*:5 shows the element";
 }

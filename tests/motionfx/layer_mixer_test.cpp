@@ -205,7 +205,8 @@ TEST_F(LayerMixerTest, CursorWalksAroundTheBoxOneSideAFrame) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 
-  LayerMixer mixer;
+  platform::ManualTicks ticks;
+  LayerMixer mixer(ticks);
   mixer.SetRowOrder(LayerMixer::RowOrder::kTopDown);
   MixParams p;
   p.trackCursor = 1;
@@ -219,7 +220,7 @@ TEST_F(LayerMixerTest, CursorWalksAroundTheBoxOneSideAFrame) {
   auto dotAfter = [&](int left, int top, int right, int bottom) {
     const std::vector<uint8_t> camera(size_t(size) * size * 3, 200);
     std::vector<uint8_t> mask(size_t(size) * size, 0), out(camera.size());
-    usleep(60000);  // let the movie play a few frames, so its script sees the cursor
+    ticks.Advance(50);  // three frames, so the movie's script sees the cursor
     mixer.RenderMix(camera.data(), mask.data(), out.data(), out.size(), size, size, -1, -1, left, top, right, bottom);
     long sx = 0, sy = 0, n = 0;
     for (int y = 0; y < size; ++y)

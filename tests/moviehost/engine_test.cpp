@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fixtures.h"
 #include "moviehost/movie.h"
 #include "swf_writer.h"
 
@@ -36,16 +37,24 @@ Fill Solid(Rgba c) {
 }
 
 TEST(Engine, RedSquareIsRedWhereItShouldBeAndTransparentAround) {
-  Writer w(8, 100, 100, 12);
-  w.PlaceObject(1, {w.Shape({Path::Rect(20, 20, 40, 40)}, Solid({255, 0, 0, 255}))});
-  w.ShowFrame();
-  auto m = Load(w.Finish(true));
-  const Picture p = Render(*m, 100, 100);
-  EXPECT_EQ(p.At(40, 40)[2], 255);
-  EXPECT_EQ(p.At(40, 40)[3], 255);
-  EXPECT_EQ(p.At(40, 40)[0], 0);
-  for (auto [x, y] : {std::pair{10, 10}, {70, 40}, {40, 70}, {19, 40}}) EXPECT_EQ(p.At(x, y)[3], 0) << x << "," << y;
-  EXPECT_DOUBLE_EQ(m->RootWidth(), 40);
+  auto movie = [](bool compressed) {
+    Writer w(8, 100, 100, 12);
+    w.PlaceObject(1, {w.Shape({Path::Rect(20, 20, 40, 40)}, Solid({255, 0, 0, 255}))});
+    w.ShowFrame();
+    return w.Finish(compressed);
+  };
+  // Plain, zlib and LZMA bodies.
+  for (const auto& bytes : {movie(false), movie(true), fixtures::StoredAsZws(movie(false))}) {
+    auto m = Load(bytes);
+    ASSERT_TRUE(m) << bytes[0];
+    EXPECT_EQ(m->StageWidth(), 100u) << bytes[0];
+    const Picture p = Render(*m, 100, 100);
+    EXPECT_EQ(p.At(40, 40)[2], 255) << bytes[0];
+    EXPECT_EQ(p.At(40, 40)[3], 255);
+    EXPECT_EQ(p.At(40, 40)[0], 0);
+    for (auto [x, y] : {std::pair{10, 10}, {70, 40}, {40, 70}, {19, 40}}) EXPECT_EQ(p.At(x, y)[3], 0) << x << "," << y;
+    EXPECT_DOUBLE_EQ(m->RootWidth(), 40);
+  }
 }
 
 TEST(Engine, GradientsAndBitmapsFillTheirShapes) {
@@ -164,6 +173,27 @@ TEST(Engine, FirstFrameScriptRunsOnLoad) {
   const Picture pic = Render(*m, 100, 100);
   EXPECT_EQ(pic.At(20, 20)[3], 0);
   EXPECT_EQ(pic.At(50, 20)[2], 255);
+}
+
+TEST(Engine, ScriptsReadTheTimeFromTheMoviesClock) {
+  Writer w(8, 200, 20, 12);
+  const uint16_t box = w.Shape({Path::Rect(0, 0, 4, 4)}, Solid({255, 0, 0, 255}));
+  w.PlaceObject(1, {box});  // stays at the origin
+  Place dot{box};
+  dot.name = "dot";
+  w.PlaceObject(2, dot);
+  using namespace actions;
+  w.Action(Join({{0x34}, SetProperty("dot", 0)}));  // dot._x = getTimer()
+  w.ShowFrame();
+  w.ShowFrame();
+  platform::ManualTicks ticks(30);
+  std::string error;
+  auto m = SWF::Movie::Load(w.Finish(false), &error, ticks);
+  ASSERT_TRUE(m) << error;
+  EXPECT_DOUBLE_EQ(m->RootWidth(), 34);
+  ticks.Advance(70);
+  m->Advance(2);  // round to the first frame and its script again
+  EXPECT_DOUBLE_EQ(m->RootWidth(), 104);
 }
 
 TEST(Engine, NotANumberAsPropertyIndexOrRandomBoundChangesNothing) {

@@ -12,6 +12,9 @@ namespace fixtures {
 // Writes bytes to a fresh file under the test's temporary folder.
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
+// The same movie with its body LZMA-compressed ("ZWS"), from a plain one.
+std::vector<uint8_t> StoredAsZws(const std::vector<uint8_t>& plain);
+
 // 200 x 100 stage; a red 50 x 50 square at (20, 20); nothing else.
 std::vector<uint8_t> RedSquare(bool compressed = false);
 

@@ -10,6 +10,7 @@ namespace {
 
 // A header with the rectangle's fields written with `nbits` bits each.
 std::vector<uint8_t> Header(const char* sig, uint32_t length, int nbits, std::array<int32_t, 4> rect) {
+  if (sig[0] == 'Z') return fixtures::StoredAsZws(Header("FWS", length, nbits, rect));
   std::vector<uint8_t> body;
   uint64_t acc = 0;
   int used = 0;
@@ -51,15 +52,25 @@ Info Read(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(GetFlashInfo, ReadsPlainAndCompressedHeaders) {
-  for (const char* sig : {"FWS", "CWS"}) {
+  for (const char* sig : {"FWS", "CWS", "ZWS"}) {
     const Info i = Read(Header(sig, 12345, 15, {0, 11000, 0, 8000}));
     EXPECT_EQ(i.result, 1) << sig;
-    EXPECT_EQ(i.version, 8u);
-    EXPECT_EQ(i.length, 12345u);
-    EXPECT_EQ(i.compressed, sig[0] == 'C' ? 1 : 0);
-    EXPECT_EQ(i.width, 550u);
-    EXPECT_EQ(i.height, 400u);
+    EXPECT_EQ(i.version, 8u) << sig;
+    EXPECT_EQ(i.length, 12345u) << sig;
+    EXPECT_EQ(i.compressed, sig[0] == 'F' ? 0 : 1) << sig;
+    EXPECT_EQ(i.width, 550u) << sig;
+    EXPECT_EQ(i.height, 400u) << sig;
   }
+}
+
+TEST(GetFlashInfo, NarrowPathsAreTheFileNameBytes) {
+  // A Latin-1 byte that is not UTF-8, and UTF-8 letters.
+  const std::string path = fixtures::WriteFile("caf\xe9-\xc3\xa9t\xc3\xa9.swf", Header("CWS", 100, 15, {0, 11000, 0, 8000}));
+  uint32_t w = 0, h = 0;
+  EXPECT_EQ(SWF::GetFlashInfo(path.c_str(), nullptr, nullptr, &w, &h, nullptr), 1);
+  EXPECT_EQ(w, 550u);
+  EXPECT_EQ(h, 400u);
+  EXPECT_EQ(SWF::GetFlashInfo(static_cast<const char*>(nullptr), nullptr, nullptr, &w, &h, nullptr), 0);
 }
 
 TEST(GetFlashInfo, SizesTruncateEachBoundBeforeSubtracting) {

@@ -1,5 +1,6 @@
 // The player's interface: loading, sizes, the cursor, both renderers'
-// background rules, stopping, and the one-call snapshot.
+// background rules, how far the clock plays the movie, stopping, and the
+// one-call snapshot.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -127,6 +128,51 @@ TEST(Flash, ResizeFitsTheStageAndCopiesTheBitmap) {
   EXPECT_EQ(at(90, 190)[3], 255);
   EXPECT_EQ(at(90, 50)[3], 0);     // above the stage: not drawn
   f.Stop(SWF::DEFAULT_TIMEOUT);
+}
+
+// A red bar two pixels wide that moves on two pixels a frame: 40 frames at
+// 10 frames a second.
+std::vector<uint8_t> MovingBar() {
+  swfwriter::Writer w(8, 100, 10, 10);
+  swfwriter::Fill red;
+  red.color = {255, 0, 0, 255};
+  w.PlaceObject(1, {w.Shape({swfwriter::Path::Rect(0, 0, 2, 10)}, red)});
+  w.ShowFrame();
+  for (int frame = 1; frame < 40; ++frame) {
+    w.MoveObject(1, 2.0 * frame, 0);
+    w.ShowFrame();
+  }
+  return w.Finish(false);
+}
+
+TEST(Flash, PlaysAsFarAsItsClockHasMoved) {
+  const std::string path = fixtures::WriteFile("bar.swf", MovingBar());
+  // Just before the tick counter wraps, so the first steps cross it.
+  platform::ManualTicks ticks(0xFFFFFFFFu - 199);
+  SWF::Flash f(ticks);
+  ASSERT_EQ(f.Load(path.c_str(), 5000), 1);
+  auto frameShown = [&] {
+    EXPECT_EQ(f.MakeSnapshot(2000), 1);
+    SWF::Color c;
+    for (unsigned x = 0; x < 100; x += 2)
+      if (f.GetPixelColor(x, 5, &c) && c == SWF::Color(0, 0, 255, 255)) return int(x / 2);
+    return -1;
+  };
+  EXPECT_EQ(frameShown(), 0);
+  ticks.Advance(250);
+  EXPECT_EQ(frameShown(), 2);
+  ticks.Advance(50);
+  EXPECT_EQ(frameShown(), 3) << "the half frame left over counts";
+  ticks.Advance(99);
+  EXPECT_EQ(frameShown(), 3);
+  EXPECT_EQ(frameShown(), 3) << "only the clock moves the movie on";
+  ticks.Advance(1);
+  EXPECT_EQ(frameShown(), 4);
+  ticks.Advance(60000);
+  EXPECT_EQ(frameShown(), 14) << "a long pause plays one second's worth";
+  ticks.Advance(100);
+  EXPECT_EQ(frameShown(), 15) << "and the rest of the pause is dropped";
+  EXPECT_EQ(f.Stop(SWF::DEFAULT_TIMEOUT), 1);
 }
 
 TEST(MakeSnapshot, ReturnsTheMovieAndLeavesNoThread) {

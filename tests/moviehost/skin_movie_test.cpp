@@ -2,8 +2,6 @@
 // the picture seen through the middle, butterflies on the move.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "moviehost/flash.h"
@@ -43,19 +41,24 @@ TEST(SkinMovie, IsAFrameOfLeavesOpenInTheMiddle) {
 }
 
 TEST(SkinMovie, ButterfliesMoveBetweenSnapshots) {
-  SWF::Flash f;
+  platform::ManualTicks ticks;
+  SWF::Flash f(ticks);
   ASSERT_EQ(f.Load(LUMETTO_SKIN_MOVIE, SWF::DEFAULT_TIMEOUT), 1);
   std::vector<unsigned char> first(f.GetBitmapSize()), later(first.size());
   ASSERT_EQ(f.MakeSnapshot(SWF::DEFAULT_TIMEOUT), 1);
   ASSERT_EQ(f.GetBitmap(first.data()), 1);
-  // The movie plays at 24 frames a second: this is a few frames on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  ASSERT_EQ(f.MakeSnapshot(SWF::DEFAULT_TIMEOUT), 1);
-  ASSERT_EQ(f.GetBitmap(later.data()), 1);
-  size_t changed = 0;
-  for (size_t i = 0; i < first.size(); i += 4) changed += first[i + 3] != later[i + 3] || first[i] != later[i];
+  auto changed = [&] {
+    EXPECT_EQ(f.MakeSnapshot(SWF::DEFAULT_TIMEOUT), 1);
+    EXPECT_EQ(f.GetBitmap(later.data()), 1);
+    size_t n = 0;
+    for (size_t i = 0; i < first.size(); i += 4) n += first[i + 3] != later[i + 3] || first[i] != later[i];
+    return n;
+  };
+  EXPECT_EQ(changed(), 0u) << "still while its clock is";
+  // The movie plays at 24 frames a second: this is three frames on.
+  ticks.Advance(150);
   // Several butterflies of a few hundred pixels each, not a stray pixel.
-  EXPECT_GT(changed, 300u);
+  EXPECT_GT(changed(), 300u);
   EXPECT_EQ(f.Stop(SWF::DEFAULT_TIMEOUT), 1);
 }
 

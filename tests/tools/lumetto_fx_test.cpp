@@ -120,6 +120,10 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
        "5 bytes left over"},
       {"unknown option", "detect --width 8 --height 6 --bpp 3 --colour 1", "unknown option --colour"},
       {"bad value", "detect --width 8 --height 6 --bpp 5 --in x --movemaps y", "bad value \"5\" for --bpp"},
+      {"admix below what the filter takes", "detect --admix -5", "bad value \"-5\" for --admix"},
+      {"no brightness range", "correct --ranges 0", "bad value \"0\" for --ranges"},
+      {"a negative time", "process --forget -1", "bad value \"-1\" for --forget"},
+      {"a switch is 0 or 1", "process --grey 2", "bad value \"2\" for --grey"},
       {"missing option", "correct --width 8 --height 6 --bpp 3 --in x", "--out is required"},
       {"unknown command", "sharpen", "unknown command"},
       {"snapshot of a non-movie", "snapshot " + Path("ragged.raw") + " --out " + Path("out"), "ragged.raw: "},
@@ -134,6 +138,13 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
     EXPECT_FALSE(fs::exists(Path("out"))) << c.name;
     EXPECT_FALSE(fs::exists(Path("out.part"))) << c.name;
   }
+}
+
+TEST_F(LumettoFx, HelpGivesEachSettingsRangeAndDefault) {
+  ASSERT_EQ(Run("--help"), 0);
+  for (const char* line : {"--admix 0..100 [3]", "--internal-edge 0..255 [0]", "--start-delay 0..1000000 [2]",
+                           "--ranges 1..8 [2]", "--bypass 0|1 [0]", "--skin-movie FILE"})
+    EXPECT_NE(printed_.find(line), std::string::npos) << line;
 }
 
 TEST_F(LumettoFx, SwfInfoPrintsEachHeaderOrSaysNotAnSwfFile) {

@@ -30,6 +30,17 @@ class LumettoSettings : public ::testing::Test {
     printed_ = Read("stdout");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Runs with no file allowed to grow, so the store cannot be written while it
+  // still reads; what the tool says goes through a pipe, which the limit does
+  // not bound, with its exit status on the last line.
+  int RunUnwritable(const std::string& args) {
+    const std::string command = "(trap '' XFSZ; ulimit -f 0; XDG_CONFIG_HOME=" + dir_.string() + " " LUMETTO_SETTINGS " " +
+                                args + " 2>&1; echo \"exit $?\") | cat >" + Path("stdout");
+    std::system(command.c_str());
+    said_ = Read("stdout");
+    const size_t exit = said_.rfind("exit ");
+    return exit == std::string::npos ? -1 : std::atoi(said_.c_str() + exit + 5);
+  }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Read(const std::string& name) const {
     std::ifstream in(Path(name), std::ios::binary);
@@ -85,6 +96,12 @@ TEST_F(LumettoSettings, BadRequestsAreRefusedAndStoreNothing) {
       {"set ForgetTime -5", "ForgetTime takes a whole number from 0 to 4294967295"},
       {"set ForgetTime 12abc", "ForgetTime takes a whole number"},
       {"set 13 nan", "CorrectionDifferenceThreshold takes a number"},
+      {"set 13 -0.5", "CorrectionDifferenceThreshold takes a number from 0 to 1000000"},
+      {"set NumberOfHistogramRanges 0", "NumberOfHistogramRanges takes a whole number from 1 to 8"},
+      {"set NumberOfHistogramRanges 4294967295", "NumberOfHistogramRanges takes a whole number from 1 to 8"},
+      {"set StartDelay 4294967295", "StartDelay takes a whole number from 0 to 1000000000"},
+      {"set NewFrameAdmix 101", "NewFrameAdmix takes a whole number from 0 to 100"},
+      {"set TransmitImage 2147483648", "TransmitImage takes a whole number from -2147483648 to 2147483647"},
       {"set SampleWidth 640", "SampleWidth follows the camera's output format"},
       {"set SamplesDumpFile /tmp/x", "SamplesDumpFile cannot be set"},
       {"set 7 1", "acts on a running camera"},
@@ -98,6 +115,26 @@ TEST_F(LumettoSettings, BadRequestsAreRefusedAndStoreNothing) {
   }
   ASSERT_EQ(Run("list"), 0);
   EXPECT_EQ(Lines()[23], "22\tForgetTime\tuint32\t15000\t15000");
+}
+
+TEST_F(LumettoSettings, RangesBoundWhatSetTakes) {
+  ASSERT_EQ(Run("ranges"), 0) << said_;
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0], "id\tname\tdefault\taccepted\tcontrols");
+  EXPECT_NE(printed_.find("\n9\tInternalEdgeWidth\t4\t0..255\t0..50\n"), std::string::npos) << printed_;
+  EXPECT_NE(printed_.find("\n22\tForgetTime\t15000\t0..4294967295\t0..100000\n"), std::string::npos);
+  EXPECT_EQ(printed_.find("\tRGBMode\t"), std::string::npos) << "only what set can store";
+  for (const char* args : {"set NumberOfHistogramRanges 8", "set NumberOfHistogramRanges 1", "set InternalEdgeWidth 255",
+                           "set StartDelay 1000000000", "set 13 1000000"})
+    EXPECT_EQ(Run(args), 0) << args << ": " << said_;
+}
+
+TEST_F(LumettoSettings, AFailedWriteOverAStoredValueIsReported) {
+  ASSERT_EQ(Run("set ForgetTime 20000"), 0) << said_;
+  EXPECT_EQ(RunUnwritable("set ForgetTime 30000"), 1) << said_;
+  EXPECT_NE(said_.find("could not store ForgetTime"), std::string::npos) << said_;
+  ASSERT_EQ(Run("get ForgetTime"), 0);
+  EXPECT_EQ(printed_, "20000\n");
 }
 
 TEST_F(LumettoSettings, DevicesListFileCamerasAndMarkTheOneInUse) {

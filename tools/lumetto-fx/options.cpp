@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string_view>
 
+#include "lumetto/setting_table.h"
 #include "platform/utf.h"
 
 namespace fx {
@@ -39,10 +41,60 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+const CorrectionParams kCorrectionDefaults;
+const DetectorParams kDetectorDefaults;
+const MixParams kMixDefaults;
+
+const void* DefaultRecord(SettingRecord record) {
+  return record == SettingRecord::kCorrection ? static_cast<const void*>(&kCorrectionDefaults)
+         : record == SettingRecord::kDetector ? static_cast<const void*>(&kDetectorDefaults)
+                                              : static_cast<const void*>(&kMixDefaults);
+}
+
+void* RecordIn(Options& o, SettingRecord record) {
+  return record == SettingRecord::kCorrection ? static_cast<void*>(&o.correction)
+         : record == SettingRecord::kDetector ? static_cast<void*>(&o.detector)
+                                              : static_cast<void*>(&o.mix);
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// An option's values as the help shows them, in the record's units: what the
+// filter accepts and the record's default.
+std::string ValuesOf(const SettingDescription& s) {
+  const SettingRange range = s.accepted.Scaled(s.scale);
+  const std::string initial = s.field == FieldKind::kPath ? "" : " [" + Number(ReadField(DefaultRecord(s.record), s)) + "]";
+  switch (s.field) {
+    case FieldKind::kFlag: return "0|1" + initial;
+    case FieldKind::kPath: return "FILE";
+    default: return Number(range.minimum) + ".." + Number(range.maximum) + initial;
+  }
+}
+
+std::string SettingsHelp() {
+  std::string help;
+  const std::pair<SettingRecord, const char*> records[] = {
+      {SettingRecord::kDetector, "detector"}, {SettingRecord::kCorrection, "correction"}, {SettingRecord::kMix, "mixing"}};
+  for (const auto& [record, title] : records) {
+    help += "  " + std::string(title) + ":\n";
+    for (const SettingDescription& s : kSettingTable) {
+      if (s.record != record || !s.option) continue;
+      char line[200];
+      std::snprintf(line, sizeof line, "    %-34s %s\n", (std::string(s.option) + " " + ValuesOf(s)).c_str(), s.blurb);
+      help += line;
+    }
+  }
+  return help;
+}
+
 }  // namespace
 
 const char* Usage() {
-  return R"(usage:
+  static const std::string usage = R"(usage:
   lumetto-fx detect  --width W --height H --bpp 3|4 --in FRAMES --movemaps OUT [--objects TSV] [settings]
   lumetto-fx correct --width W --height H --bpp 3|4 --in FRAMES --out CORRECTED [--results TSV] [settings]
   lumetto-fx process --width W --height H --bpp 3|4 --in FRAMES --out FRAMES [--movemaps OUT] [settings]
@@ -58,18 +110,12 @@ stepping N frames [0].
 FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
 row 0 first; "-" reads standard input.
 
-settings (defaults in brackets):
-  --interval-ms N      tick step per frame, first frame at tick 1000 [40]
-  detector:   --grey 0|1 [0]  --median 0|1 [1]  --admix PERCENT [3]  --threshold 0..255 [24]
-              --forget SECONDS [15]  --min-area PERCENT [4]  --lock 0|1 [0]
-  correction: --bypass 0|1 [0]  --start-delay SECONDS [2]  --correct 0|1 [1]
-              --pixel-diff 0..255 [64]  --corr-diff REAL [12]  --ranges 1..8 [2]
-              --leave-out 0|1 [1]  --show-correction 0|1 [0]  --show-background 0|1 [0]
-  mixing:     --track-center 0|1 [0]  --track-cursor 0|1 [0]  --internal-edge 0..50 [0]  --external-edge 0..50 [0]
-              --background-image FILE  --background-movie FILE  --foreground-image FILE
-              --foreground-movie FILE  --skin-image FILE  --skin-movie FILE
-  process:    --start-ms S [0]  --step-ms T [40]: sample i starts at S + i x T milliseconds
+settings (defaults in brackets; times in seconds):
+  --interval-ms N [40]               tick step per frame, first frame at tick 1000
+)" + SettingsHelp() + R"(  process:
+    --start-ms S [0]  --step-ms T [40] sample i starts at S + i x T milliseconds
 )";
+  return usage.c_str();
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -94,26 +140,37 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       return true;
     };
   };
-  auto real = [](double& field) -> Setter { return [&field](const std::string& v) { return ParseReal(v, field); }; };
-  auto path = [](char16_t (&field)[MixParams::kPathLength]) -> Setter {
-    return [&field](const std::string& v) {
-      const std::u16string wide = platform::ToUtf16(v);  // the record holds UTF-16
-      if (v.empty() || wide.size() >= MixParams::kPathLength) return false;
-      std::copy(wide.begin(), wide.end(), field);
-      field[wide.size()] = 0;
-      return true;
-    };
-  };
   auto text = [](std::string& field) -> Setter {
     return [&field](const std::string& v) {
       field = v;
       return !v.empty();
     };
   };
-  DetectorParams& d = o.detector;
-  CorrectionParams& c = o.correction;
-  MixParams& m = o.mix;
-  const std::map<std::string, Setter> setters = {
+  // A record field, within what the filter accepts; flags take 0 or 1.
+  auto field = [&o](const SettingDescription& s) -> Setter {
+    return [record = RecordIn(o, s.record), &s](const std::string& v) {
+      if (s.field == FieldKind::kPath) {
+        const std::u16string wide = platform::ToUtf16(v);  // the record holds UTF-16
+        if (v.empty() || wide.size() >= MixParams::kPathLength) return false;
+        auto* path = static_cast<char16_t*>(FieldIn(record, s));
+        std::copy(wide.begin(), wide.end(), path);
+        path[wide.size()] = 0;
+        return true;
+      }
+      const SettingRange range = s.field == FieldKind::kFlag ? SettingRange{0, 1} : s.accepted.Scaled(s.scale);
+      double value;
+      if (s.field == FieldKind::kDouble) {
+        if (!ParseReal(v, value) || !range.Holds(value)) return false;
+      } else {
+        long long whole;
+        if (!ParseInt(v, (long long)range.minimum, (long long)range.maximum, whole)) return false;
+        value = double(whole);
+      }
+      WriteField(record, s, value);
+      return true;
+    };
+  };
+  std::map<std::string, Setter> setters = {
       {"--width", integer(o.width, 1, 1 << 15)},
       {"--height", integer(o.height, 1, 1 << 15)},
       {"--bpp", integer(o.bpp, 3, 4)},
@@ -126,35 +183,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--interval-ms", integer(o.intervalMs, 0, 1 << 30)},
       {"--start-ms", integer(o.startMs, 0, int64_t(1) << 40)},
       {"--step-ms", integer(o.stepMs, 0, int64_t(1) << 30)},
-      {"--grey", integer(d.greyProcessing, 0, 1)},
-      {"--median", integer(d.medianFiltering, 0, 1)},
-      {"--admix", integer(d.newFrameAdmix, -1000, 1000)},
-      {"--threshold", integer(d.pixelDiffThreshold, 0, 255)},
-      {"--forget", real(d.forgetTime)},
-      {"--min-area", real(d.minObjectArea)},
-      {"--lock", integer(d.lockBackground, 0, 1)},
-      {"--bypass", integer(c.bypass, 0, 1)},
-      {"--start-delay", real(c.startDelay)},
-      {"--correct", integer(c.correct, 0, 1)},
-      {"--pixel-diff", integer(c.pixelDifference, 0, 255)},
-      {"--corr-diff", real(c.correctionDifference)},
-      {"--ranges", integer(c.numberOfRanges, 1, 8)},
-      {"--leave-out", integer(c.leaveOutMovement, 0, 1)},
-      {"--show-correction", integer(c.showCorrection, 0, 1)},
-      {"--show-background", integer(c.showBackground, 0, 1)},
-      {"--track-center", integer(m.trackObjectCentre, 0, 1)},
-      {"--track-cursor", integer(m.trackCursor, 0, 1)},
-      {"--internal-edge", integer(m.internalEdgeWidth, 0, 50)},
-      {"--external-edge", integer(m.externalEdgeWidth, 0, 50)},
-      {"--background-image", path(m.backgroundImage)},
-      {"--background-movie", path(m.backgroundMovie)},
-      {"--foreground-image", path(m.foregroundImage)},
-      {"--foreground-movie", path(m.foregroundMovie)},
-      {"--skin-image", path(m.skinImage)},
-      {"--skin-movie", path(m.skinMovie)},
       {"--size", [&o](const std::string& v) { return ParseSize(v, o.width, o.height); }},
       {"--advance", integer(o.advance, 0, 1 << 20)},
   };
+  for (const SettingDescription& s : kSettingTable)
+    if (s.option) setters.emplace(s.option, field(s));
   for (int i = 2; i < argc; ++i) {
     const std::string name = argv[i];
     if (movies && name.rfind("--", 0) != 0) {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "camsource/setting_table.h"
+#include "camsource/settings_property_set.h"
 #include "graphkit/devices.h"
 #include "graphkit/file_cameras.h"
-#include "camsource/settings_property_set.h"
+#include "lumetto/setting_table.h"
 #include "setting_text.h"
 
 namespace {
@@ -16,10 +16,12 @@ constexpr const char* kUsage =
     "usage: lumetto-settings list\n"
     "       lumetto-settings get NAME|ID\n"
     "       lumetto-settings set NAME|ID VALUE\n"
+    "       lumetto-settings ranges\n"
     "       lumetto-settings devices\n"
     "       lumetto-settings add-file-camera FILE | remove-file-camera FILE\n"
     "Settings are stored for the current user and apply when the camera next starts;\n"
-    "a running camera takes changes from the Lumetto application.\n";
+    "a running camera takes changes from the Lumetto application. set takes what the\n"
+    "camera accepts; ranges lists it, with what the application's controls offer.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "lumetto-settings: %s\n", problem);
@@ -30,8 +32,8 @@ int Usage(const char* problem) {
 int List(SettingsPropertySet& settings) {
   std::printf("id\tname\ttype\tvalue\tdefault\n");
   for (uint32_t id = 0; id < kSettingCount; ++id) {
-    const SettingInfo& info = SettingOf(id);
-    const bool hasValue = info.text || info.size > 0;
+    const SettingDescription& info = SettingOf(id);
+    const bool hasValue = info.IsText() || info.Size() > 0;
     std::printf("%u\t%s\t%s\t%s\t%s\n", id, info.name, TypeName(id),
                 hasValue ? FormatValue(settings.Value(id)).c_str() : "-", FormatDefault(id).c_str());
   }
@@ -39,8 +41,8 @@ int List(SettingsPropertySet& settings) {
 }
 
 int Get(SettingsPropertySet& settings, uint32_t id) {
-  const SettingInfo& info = SettingOf(id);
-  if (!info.text && info.size == 0) {
+  const SettingDescription& info = SettingOf(id);
+  if (!info.IsText() && info.Size() == 0) {
     std::fprintf(stderr, "lumetto-settings: setting %u has no value\n", id);
     return 2;
   }
@@ -54,15 +56,26 @@ int Set(SettingsPropertySet& settings, uint32_t id, const std::string& text) {
     std::fprintf(stderr, "lumetto-settings: %s\n", data.error.c_str());
     return 2;
   }
-  // With no camera running the value is stored and applying it fails; the
-  // store is what counts here.
-  const HRESULT hr = settings.Set(PROPSETID_LumettoSettings, id, nullptr, 0, data.bytes.data(), uint32_t(data.bytes.size()));
-  if (hr == E_INVALIDARG || (hr != S_OK && !settings.Bag()->Store().Read(kSettingsKey, SettingOf(id).name))) {
+  // The camera applies the stored settings when it starts; here they are only stored.
+  if (settings.Store(id, data.bytes.data(), uint32_t(data.bytes.size())) != S_OK) {
     std::fprintf(stderr, "lumetto-settings: could not store %s in %s\n", SettingOf(id).name,
                  settings.Bag()->Store().File().c_str());
     return 1;
   }
   std::printf("%s\t%s\n", SettingOf(id).name, FormatValue(settings.Value(id)).c_str());
+  return 0;
+}
+
+// What set accepts and what the application's controls offer, per setting
+// that holds a stored value.
+int Ranges() {
+  std::printf("id\tname\tdefault\taccepted\tcontrols\n");
+  for (uint32_t id = 0; id < kSettingCount; ++id) {
+    const SettingDescription& info = SettingOf(id);
+    if (info.access != SettingAccess::kStored) continue;
+    std::printf("%u\t%s\t%s\t%s\t%s\n", id, info.name, FormatDefault(id).c_str(),
+                FormatRange(id, info.accepted).c_str(), FormatRange(id, info.Controls()).c_str());
+  }
   return 0;
 }
 
@@ -109,6 +122,7 @@ int main(int argc, char** argv) {
   SettingsPropertySet settings(std::move(bag), noCamera);
 
   if (command == "list" && argc == 2) return List(settings);
+  if (command == "ranges" && argc == 2) return Ranges();
   if (command == "devices" && argc == 2) return ListDevices(settings);
   if ((command == "add-file-camera" || command == "remove-file-camera") && argc == 3) return FileCamera(command, argv[2]);
   if ((command == "get" && argc == 3) || (command == "set" && argc == 4)) {

@@ -44,6 +44,10 @@ class SettingsPropertySet final : public IKsPropertySet {
               uint32_t data_size, uint32_t* returned) override;
   HRESULT QuerySupported(const GUID& set, uint32_t id, uint32_t* support) override;
 
+  // Stores a value as a set request does, without applying it: the write's
+  // result, or what a set request answers for an id or data it refuses.
+  HRESULT Store(uint32_t id, const void* data, uint32_t data_size);
+
   // Applies one value to the graph and the mixing filter; 1 on success.
   int Apply(uint32_t id, const Variant& value);
   // Reads a setting as a get request does (the default when the store has
@@ -59,6 +63,9 @@ class SettingsPropertySet final : public IKsPropertySet {
   PropertyBag* Bag() { return bag_.get(); }
 
  private:
+  // A set request's data as the value the store keeps, in the id's set type.
+  static HRESULT Decode(uint32_t id, const void* data, uint32_t data_size, Variant& value);
+
   std::unique_ptr<PropertyBag> bag_;
   MixerController& mixer_;
   Hooks hooks_;

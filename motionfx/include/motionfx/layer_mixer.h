@@ -19,6 +19,7 @@
 
 #include "lumetto/mix_params.h"
 #include "moviehost/flash.h"
+#include "platform/ticks.h"
 
 class LayerMixer {
  public:
@@ -30,7 +31,8 @@ class LayerMixer {
   // Bits of the movie masks of StopMovies and ReloadMovies.
   static constexpr int kBackgroundMovie = 1, kForegroundMovie = 2, kSkinMovie = 4, kAllMovies = 7;
 
-  LayerMixer();
+  // The movies play as far as `movieTicks` moves; it must outlive the mixer.
+  explicit LayerMixer(platform::TickCounter& movieTicks = platform::SystemTicks());
   ~LayerMixer();
   LayerMixer(const LayerMixer&) = delete;
   LayerMixer& operator=(const LayerMixer&) = delete;

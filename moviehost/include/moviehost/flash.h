@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/ticks.h"
+
 namespace SWF {
 
 // Four channels in the byte order of the bitmaps.
@@ -30,6 +32,9 @@ extern const unsigned long DEFAULT_TIMEOUT;
 class Flash {
  public:
   Flash();
+  // Movies play, at each snapshot, as far as this clock has moved since the
+  // last (the system's clock by default); it must outlive every copy.
+  explicit Flash(platform::TickCounter& ticks);
   ~Flash();
   Flash(const Flash&);
   Flash& operator=(const Flash&);
@@ -72,6 +77,7 @@ class Flash {
  private:
   friend struct FlashAccess;
   int LoadInternal(const wchar_t* path, unsigned long timeout, unsigned playerVersion);
+  platform::TickCounter* ticks_;
   std::shared_ptr<Player> player_;
 };
 

@@ -11,14 +11,19 @@
 #include <span>
 #include <string>
 
+#include "platform/ticks.h"
+
 namespace SWF {
 
 class Movie {
  public:
   // Nothing when the bytes are not a movie the engine can play, or pass one
-  // of its bounds on size and nesting; `error` then says why.
-  static std::unique_ptr<Movie> Load(std::span<const uint8_t> bytes, std::string* error = nullptr);
-  static std::unique_ptr<Movie> LoadFile(const std::string& path, std::string* error = nullptr);
+  // of its bounds on size and nesting; `error` then says why. Scripts read
+  // the time (getTimer) from `ticks`, which must outlive the movie.
+  static std::unique_ptr<Movie> Load(std::span<const uint8_t> bytes, std::string* error = nullptr,
+                                     platform::TickCounter& ticks = platform::SystemTicks());
+  static std::unique_ptr<Movie> LoadFile(const std::string& path, std::string* error = nullptr,
+                                         platform::TickCounter& ticks = platform::SystemTicks());
   ~Movie();
   Movie(const Movie&) = delete;
   Movie& operator=(const Movie&) = delete;

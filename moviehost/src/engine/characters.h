@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "format/tags.h"
-#include "render/geometry.h"
+#include "geometry/geometry.h"
 
 namespace SWF::engine {
 
@@ -36,7 +36,7 @@ struct Timeline {
 struct ShapeCharacter {
   format::Rect bounds;
   format::Shape shape;  // styles, for the renderer
-  render::Geometry geometry;
+  geometry::Geometry geometry;
 };
 
 struct MorphCharacter {
@@ -45,7 +45,7 @@ struct MorphCharacter {
 
 struct FontCharacter {
   double emSquare = 1024;
-  std::vector<render::Geometry> glyphs;
+  std::vector<geometry::Geometry> glyphs;
 };
 
 struct TextCharacter {

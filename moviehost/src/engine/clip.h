@@ -16,7 +16,7 @@ namespace SWF::engine {
 struct MorphFrame {
   uint16_t ratio = 0;
   format::Shape shape;
-  render::Geometry geometry;
+  geometry::Geometry geometry;
 };
 
 struct Clip {

@@ -98,7 +98,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               auto shape = format::ParseShape(t.data, v);
               AddEdges(state, CountEdges(shape.shape));
               ShapeCharacter c{shape.shape.bounds, std::move(shape.shape), {}};
-              c.geometry = render::BuildGeometry(c.shape);
+              c.geometry = geometry::BuildGeometry(c.shape);
               Define(state, shape.id, std::move(c));
               break;
             }
@@ -135,7 +135,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               c.emSquare = font.emSquare;
               for (const auto& glyph : font.glyphs) {
                 AddEdges(state, glyph.size());
-                c.glyphs.push_back(render::BuildGlyphGeometry(glyph));
+                c.glyphs.push_back(geometry::BuildGlyphGeometry(glyph));
               }
               Define(state, font.id, std::move(c));
               break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -486,7 +485,7 @@ class Interpreter {
         Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
         break;
       }
-      case 0x34: Push(double(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 100000000)); break;
+      case 0x34: Push(double(s_.ticks_.Now() % 100000000)); break;
       case 0x24: Pop(); Pop(); Pop(); break;
       case 0x25: Pop(); break;
       case 0x81: if (Clip* c = Target()) Goto(c, r.U16(), c->playing); break;  // the play state stays
@@ -580,7 +579,7 @@ class Interpreter {
   size_t steps_ = 0;
 };
 
-Script::Script(Stage& stage) : stage_(stage) {
+Script::Script(Stage& stage, platform::TickCounter& ticks) : stage_(stage), ticks_(ticks) {
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
 }
 

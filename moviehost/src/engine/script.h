@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "engine/stage.h"
+#include "platform/ticks.h"
 
 namespace SWF::engine {
 
@@ -28,14 +29,15 @@ class Script {
   static constexpr size_t kMaxSteps = 200000;  // actions per frame script
   static constexpr int kMaxCallDepth = 16;
 
-  // Installs itself as the stage's action runner.
-  explicit Script(Stage& stage);
+  // Installs itself as the stage's action runner; getTimer reads `ticks`.
+  Script(Stage& stage, platform::TickCounter& ticks);
 
   void SetMouse(double x, double y);
 
  private:
   friend class Interpreter;
   Stage& stage_;
+  platform::TickCounter& ticks_;
   double mouseX_ = 0, mouseY_ = 0;
   uint64_t dragged_ = 0;  // serial of the clip following the mouse
   bool dragCentre_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/file_header.h"
 #include "format/limits.h"
 #include "format/reader.h"
 
@@ -28,12 +29,13 @@ bool Inflate(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>&
 }
 
 bool Unlzma(std::span<const uint8_t> in, size_t expected, std::vector<uint8_t>& out) {
-  // ZWS: 4-byte compressed length, 5 property bytes, then the raw stream.
-  if (in.size() < 9) return false;
-  std::vector<uint8_t> alone(13 + in.size() - 9);
-  std::memcpy(alone.data(), in.data() + 4, 5);
+  if (in.size() < kLzmaPrefixBytes) return false;
+  // liblzma's "alone" format: the property bytes, the 8-byte decoded size, the stream.
+  const auto stream = in.subspan(kLzmaPrefixBytes);
+  std::vector<uint8_t> alone(13 + stream.size());
+  std::memcpy(alone.data(), in.data() + kLzmaPropertiesOffset, 5);
   for (int i = 0; i < 8; ++i) alone[5 + i] = uint8_t(uint64_t(expected) >> (8 * i));
-  std::memcpy(alone.data() + 13, in.data() + 9, in.size() - 9);
+  std::memcpy(alone.data() + 13, stream.data(), stream.size());
   lzma_stream z = LZMA_STREAM_INIT;
   if (lzma_alone_decoder(&z, 1ull << 30) != LZMA_OK) return false;
   out.resize(std::min(expected, kMaxMovieBytes));
@@ -55,18 +57,19 @@ std::optional<MovieFile> OpenMovie(std::span<const uint8_t> file, std::string* e
     if (error) *error = why;
     return std::nullopt;
   };
-  if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C' && file[0] != 'Z'))
-    return fail("not an SWF file");
+  if (file.size() < kFileHeaderBytes) return fail("not an SWF file");
+  const auto header = ReadFileHeader(file.first<kFileHeaderBytes>());
+  if (!header) return fail("not an SWF file");
   MovieFile movie;
-  movie.version = file[3];
-  movie.fileLength = uint32_t(file[4]) | uint32_t(file[5]) << 8 | uint32_t(file[6]) << 16 | uint32_t(file[7]) << 24;
-  const size_t expected = movie.fileLength > 8 ? movie.fileLength - 8 : 0;
+  movie.version = header->version;
+  movie.fileLength = header->fileLength;
+  const size_t expected = StoredBodyLength(*header);
   if (expected > kMaxMovieBytes) return fail("movie too large");
-  const auto rest = file.subspan(8);
-  if (file[0] == 'F') {
+  const auto rest = file.subspan(kFileHeaderBytes);
+  if (header->coding == BodyCoding::kPlain) {
     // Reads stop at the stored length; a shorter file gives what it has.
     movie.body.assign(rest.begin(), rest.begin() + std::min(rest.size(), expected));
-  } else if (file[0] == 'C') {
+  } else if (header->coding == BodyCoding::kZlib) {
     if (!Inflate(rest, expected, movie.body)) return fail("damaged compressed body");
   } else if (!Unlzma(rest, expected, movie.body)) {
     return fail("damaged compressed body");

@@ -1,6 +1,6 @@
 // The byte source the header reader reads through: a handle and four
-// operations, so the same bit reader works on the plain file and on the
-// inflated (or LZMA-decoded) body.
+// operations, so the same reads work on the plain file and on the inflated
+// (or LZMA-decoded) body.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/ticks.h"
 #include "player/renderer.h"
 
 namespace SWF::player {
@@ -25,6 +26,7 @@ struct Context {
   bool workerEnded = false;
 
   std::string path;          // UTF-8 file name
+  platform::TickCounter* ticks = nullptr;  // how far the movie plays
   unsigned long loadTimeout = 0;
   unsigned playerVersion = 0;
   uint32_t background = 0;   // 0x00BBGGRR

@@ -38,7 +38,8 @@ bool Request(player::Context& ctx, unsigned event, unsigned long timeout) {
 
 }  // namespace
 
-Flash::Flash() = default;
+Flash::Flash() : ticks_(&platform::SystemTicks()) {}
+Flash::Flash(platform::TickCounter& ticks) : ticks_(&ticks) {}
 Flash::~Flash() = default;
 Flash::Flash(const Flash&) = default;
 Flash& Flash::operator=(const Flash&) = default;
@@ -70,6 +71,7 @@ int Flash::LoadInternal(const wchar_t* path, unsigned long timeout, unsigned pla
   auto handle = std::make_shared<Player>();
   handle->context = std::make_shared<player::Context>();
   handle->context->path = file;
+  handle->context->ticks = ticks_;
   handle->context->loadTimeout = timeout;
   handle->context->playerVersion = playerVersion;
   try {

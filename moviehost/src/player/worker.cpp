@@ -9,17 +9,16 @@
 namespace SWF::player {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Worker {
   std::shared_ptr<Context> ctx;
   std::unique_ptr<Movie> movie;
-  Clock::time_point played;  // wall time the movie has been played up to
+  uint32_t lastTick = 0;  // the clock when last read
+  double owed = 0;        // milliseconds of clock time not played yet
 
   bool LoadMovie() {
     uint32_t width = 0, height = 0;
     if (!GetFlashInfo(detail::WideFromUtf8(ctx->path).c_str(), nullptr, nullptr, &width, &height, nullptr)) return false;
-    movie = Movie::LoadFile(ctx->path);
+    movie = Movie::LoadFile(ctx->path, nullptr, *ctx->ticks);
     if (!movie) return false;
     // The root clip's size over every frame, measured without scripts.
     unsigned minW = 0, maxW = 0, minH = 0, maxH = 0;
@@ -41,18 +40,18 @@ struct Worker {
     return true;
   }
 
-  // Plays the frames that wall time has brought since the last request, at
+  // Plays the frames that the clock has brought since the last request, at
   // most a second's worth (a long pause does not make the movie race).
   void CatchUp() {
-    const auto now = Clock::now();
+    const uint32_t now = ctx->ticks->Now();
+    owed += uint32_t(now - lastTick);  // the tick counter wraps
+    lastTick = now;
     const double rate = std::max(movie->FrameRate(), 0.01);
-    const auto frame = std::chrono::duration<double>(1.0 / rate);
-    const auto due = unsigned(std::min((now - played) / frame, std::max(rate, 1.0)));
+    const double frames = owed * rate / 1000;
+    const auto due = unsigned(std::min(frames, std::max(rate, 1.0)));
     if (due == 0) return;
     movie->Advance(due);
-    played = (now - played) / frame > std::max(rate, 1.0)
-                 ? now
-                 : played + std::chrono::duration_cast<Clock::duration>(frame * due);
+    owed = frames > std::max(rate, 1.0) ? 0 : owed - due * 1000 / rate;
   }
 
   int Draw() {
@@ -117,10 +116,10 @@ struct Worker {
 
 void RunWorker(std::shared_ptr<Context> context) {
   {
-    Worker worker{context, nullptr, Clock::now()};
+    Worker worker{context, nullptr};
     if (worker.LoadMovie()) {
       context->renderer = MakeRenderer(context->playerVersion);
-      worker.played = Clock::now();
+      worker.lastTick = context->ticks->Now();
       worker.Resize();
       worker.Serve();
     }

@@ -12,6 +12,9 @@ namespace {
 using engine::Clip;
 using format::ColorTransform;
 using format::Matrix;
+using geometry::Geometry;
+using geometry::PathCommand;
+using geometry::StrokePath;
 
 class Painter {
  public:
@@ -133,7 +136,7 @@ class Painter {
         auto frame = std::make_shared<engine::MorphFrame>();
         frame->ratio = c.ratio;
         frame->shape = engine::MorphShapeAt(morph->tag, c.ratio / 65535.0);
-        frame->geometry = BuildGeometry(frame->shape);
+        frame->geometry = geometry::BuildGeometry(frame->shape);
         c.morph = std::move(frame);
       }
       Shape(c.morph->shape, c.morph->geometry, m, cx, mask);

@@ -3,6 +3,7 @@
 // tools can fix the time step and get reproducible results.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -31,6 +32,19 @@ class SteppedTicks final : public TickCounter {
  private:
   uint32_t next_;
   uint32_t step_;
+};
+
+// A time its owner moves on: reading it changes nothing, so several readers
+// on any threads (a movie's pacing and its scripts, several movies) see the
+// same time until the next Advance.
+class ManualTicks final : public TickCounter {
+ public:
+  explicit ManualTicks(uint32_t start = 0) : now_(start) {}
+  uint32_t Now() override { return now_.load(); }
+  void Advance(uint32_t ms) { now_.fetch_add(ms); }
+
+ private:
+  std::atomic<uint32_t> now_;
 };
 
 }  // namespace platform

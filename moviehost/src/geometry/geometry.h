@@ -9,7 +9,7 @@
 
 #include "format/types.h"
 
-namespace SWF::render {
+namespace SWF::geometry {
 
 struct PathCommand {
   enum class Op : uint8_t { Move, Line, Quad };
@@ -47,4 +47,4 @@ Geometry BuildGeometry(const format::Shape& shape);
 // A glyph: every edge with any fill index belongs to the one fill.
 Geometry BuildGlyphGeometry(const std::vector<format::Edge>& edges);
 
-}  // namespace SWF::render
+}  // namespace SWF::geometry

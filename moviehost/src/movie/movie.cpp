@@ -9,6 +9,7 @@
 #include "engine/loader.h"
 #include "engine/stage.h"
 #include "engine/script.h"
+#include "format/file_header.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
@@ -22,13 +23,13 @@ struct Movie::State {
 Movie::Movie(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Movie::~Movie() = default;
 
-std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* error) {
+std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* error, platform::TickCounter& ticks) {
   auto data = engine::LoadMovieData(bytes, error);
   if (!data) return nullptr;
   auto state = std::make_unique<State>();
   state->data = std::move(data);
   state->stage = std::make_unique<engine::Stage>(state->data);
-  state->script = std::make_unique<engine::Script>(*state->stage);
+  state->script = std::make_unique<engine::Script>(*state->stage, ticks);
   state->stage->RunScripts();
   if (state->stage->LimitReached()) {
     if (error) *error = "too many objects on stage";
@@ -37,7 +38,7 @@ std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* 
   return std::unique_ptr<Movie>(new Movie(std::move(state)));
 }
 
-std::unique_ptr<Movie> Movie::LoadFile(const std::string& path, std::string* error) {
+std::unique_ptr<Movie> Movie::LoadFile(const std::string& path, std::string* error, platform::TickCounter& ticks) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     if (error) *error = "cannot open file";
@@ -56,7 +57,7 @@ std::unique_ptr<Movie> Movie::LoadFile(const std::string& path, std::string* err
     }
   }
   std::fclose(f);
-  return Load(bytes, error);
+  return Load(bytes, error, ticks);
 }
 
 unsigned Movie::Version() const { return state_->data->version; }
@@ -64,15 +65,8 @@ double Movie::FrameRate() const { return state_->data->frameRate; }
 unsigned Movie::FrameCount() const { return unsigned(state_->data->root.frames.size()); }
 unsigned Movie::CurrentFrame() const { return state_->stage->Root().frame; }
 
-unsigned Movie::StageWidth() const {
-  const auto& r = state_->data->stage;
-  return unsigned(r.xmax / 20 - r.xmin / 20);
-}
-
-unsigned Movie::StageHeight() const {
-  const auto& r = state_->data->stage;
-  return unsigned(r.ymax / 20 - r.ymin / 20);
-}
+unsigned Movie::StageWidth() const { return format::PixelWidth(state_->data->stage); }
+unsigned Movie::StageHeight() const { return format::PixelHeight(state_->data->stage); }
 
 uint32_t Movie::BackgroundColor() const {
   const auto& c = state_->data->background;

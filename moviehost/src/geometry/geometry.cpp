@@ -1,8 +1,8 @@
-#include "render/geometry.h"
+#include "geometry/geometry.h"
 
 #include <unordered_map>
 
-namespace SWF::render {
+namespace SWF::geometry {
 namespace {
 
 using format::Edge;
@@ -140,4 +140,4 @@ Geometry BuildGlyphGeometry(const std::vector<format::Edge>& edges) {
   return BuildGeometry(shape);
 }
 
-}  // namespace SWF::render
+}  // namespace SWF::geometry
