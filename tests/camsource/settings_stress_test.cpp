@@ -27,7 +27,8 @@ struct CountingPipeline {
   std::atomic<int> frames{0};
 
   explicit CountingPipeline(const std::string& launch) {
-    pipeline = gst_parse_launch(launch.c_str(), nullptr);
+    pipeline = gst_parse_launch_full(launch.c_str(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, nullptr);
+    if (!pipeline) return;
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
     g_object_set(sink, "signal-handoffs", TRUE, nullptr);
     g_signal_connect(sink, "handoff",
@@ -38,6 +39,7 @@ struct CountingPipeline {
     gst_object_unref(sink);
   }
   ~CountingPipeline() {
+    if (!pipeline) return;
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
   }
@@ -56,7 +58,7 @@ struct CountingPipeline {
     auto loop = [&](int thread) {
       for (int round = 0; streaming; ++round) {
         setter(thread, round);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     };
     std::thread a(loop, 0);
@@ -93,8 +95,9 @@ class SettingsStress : public testing::Test {
 
 TEST_F(SettingsStress, MixingElementKeepsEveryFrameAndEveryChange) {
   CountingPipeline p("videotestsrc num-buffers=" + std::to_string(kFrames) +
-                     " pattern=ball ! video/x-raw,format=BGRx,width=160,height=120,framerate=30/1"
+                     " is-live=true pattern=ball ! video/x-raw,format=BGRx,width=160,height=120,framerate=30/1"
                      " ! lumettomix name=mix start-delay=0 ! fakesink name=sink");
+  ASSERT_NE(p.pipeline, nullptr) << "lumettomix is not installed";
   GstElement* mix = p.Get("mix");
   // Fields of one record from one thread, of another record and of the same
   // record from the other: a read-modify-write that is not atomic loses one.
@@ -122,6 +125,7 @@ TEST_F(SettingsStress, MixingElementKeepsEveryFrameAndEveryChange) {
 TEST_F(SettingsStress, VirtualCameraKeepsEveryFrameAndEveryChange) {
   CountingPipeline p("lumettovcamsrc name=camera stand-alone=true num-buffers=" + std::to_string(kFrames) +
                      " ! fakesink name=sink");
+  ASSERT_NE(p.pipeline, nullptr) << "lumettovcamsrc is not installed";
   GstElement* camera = p.Get("camera");
   ASSERT_EQ(gst_element_set_state(p.pipeline, GST_STATE_READY), GST_STATE_CHANGE_SUCCESS);
   auto* settings = static_cast<IKsPropertySet*>(g_object_get_data(G_OBJECT(camera), kPropertySetDataKey));
