@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "corekit/ipc.h"
@@ -20,6 +21,26 @@ std::string Ascii(const char16_t* name) {
 }
 
 bool IsNameCharacter(char16_t c) { return c > u' ' && c <= u'~' && c != u'/' && c != u'\\'; }
+
+// Bits nobody else can foresee (the kernel's random source).
+uint64_t RandomBits() {
+  try {
+    std::random_device source;
+    return uint64_t(source()) << 32 | source();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// Starts at 1 and is bumped before use, so the first channel carries 2.
+uint32_t NextServerNumber() {
+  static std::atomic<uint32_t> counter{1};
+  return counter.fetch_add(1) + 1;
+}
+
+// Names and ids are drawn again this often before giving up; a collision
+// with a live object is already rare, two in a row take intent.
+constexpr int kAttempts = 16;
 
 }  // namespace
 
@@ -52,29 +73,60 @@ bool Channel::Open(bool create) {
   mapping_ = create ? platform::SharedMemory::Create(base + "_mem", kMappingSize)
                     : platform::SharedMemory::Open(base + "_mem", kMappingSize);
   if (!mapping_) return false;
+  // The lock on our id's slot tells the other endpoints that we are alive.
+  for (int attempt = 0; attempt < kAttempts && !id_; ++attempt) {
+    const uint32_t id = uint32_t(RandomBits()) & ~detail::kSkipMark;
+    if (id && mapping_->TryLockSlot(id)) id_ = id;
+  }
+  if (!id_) return false;
+  if (create) detail::LayOutRing(static_cast<uint8_t*>(mapping_->Data()));
   view_ = static_cast<uint8_t*>(mapping_->Data());
-  if (create) detail::LayOutRing(view_);
   return true;
 }
 
-Server::Server() {
-  // Starts at 1 and is bumped before use, so the first channel carries 2.
-  static std::atomic<uint32_t> counter{1};
-  char name[64];
-  std::snprintf(name, sizeof name, "IPC_%04u_%04u_%04u", platform::CurrentProcessId(), platform::CurrentThreadId(),
-                counter.fetch_add(1) + 1);
-  std::u16string wide(name, name + std::strlen(name));
-  if (SetName(wide.c_str())) Open(true);
+detail::Ring Channel::OnRing() const { return {view_, *available_, *filled_, *mapping_, id_}; }
+
+void Channel::Close() {
+  view_ = nullptr;
+  id_ = 0;
+  mapping_.reset();
+  filled_.reset();
+  available_.reset();
+  done_.reset();
+}
+
+Server::Server()
+    : Server([counter = NextServerNumber()] {
+        char name[80];
+        std::snprintf(name, sizeof name, "IPC_%04u_%04u_%04u_%016llx", platform::CurrentProcessId(),
+                      platform::CurrentThreadId(), counter, static_cast<unsigned long long>(RandomBits()));
+        return std::u16string(name, name + std::strlen(name));
+      }) {}
+
+Server::Server(const std::function<std::u16string()>& next_name) {
+  // Someone else's objects under a name (a squatter's, or those of a
+  // server in another PID namespace) are neither used nor removed.
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::u16string name = next_name();
+    if (!SetName(name.c_str())) return;
+    if (Open(true)) return;
+    Close();
+  }
+  SetName(u"");
 }
 
 Server::~Server() = default;
 
 Block* Server::GetBlock(uint32_t timeout_ms) {
-  return IsOpen() ? detail::TakeFilledBlock(View(), *GetFilledEvent(), timeout_ms) : nullptr;
+  return IsOpen() ? detail::TakeFilledBlock(OnRing(), timeout_ms) : nullptr;
 }
 
 void Server::ReturnBlock(Block* block) {
-  if (IsOpen() && block) detail::ReturnBlock(View(), block, *GetAvailableEvent());
+  if (IsOpen() && block) detail::ReturnBlock(OnRing(), block);
+}
+
+void Server::ReclaimAbandonedBlocks() {
+  if (IsOpen()) detail::ReclaimAbandoned(OnRing());
 }
 
 uint32_t Server::Read(void* buffer, uint32_t capacity, uint32_t* index_out, uint32_t timeout_ms) {
@@ -94,11 +146,11 @@ Client::Client(const char16_t* name) {
 Client::~Client() = default;
 
 Block* Client::GetBlock(uint32_t timeout_ms) {
-  return IsOpen() ? detail::TakeFreeBlock(View(), *GetAvailableEvent(), timeout_ms) : nullptr;
+  return IsOpen() ? detail::TakeFreeBlock(OnRing(), timeout_ms) : nullptr;
 }
 
 void Client::PostBlock(Block* block) {
-  if (IsOpen() && block) detail::PostBlock(View(), block, *GetFilledEvent());
+  if (IsOpen() && block) detail::PostBlock(OnRing(), block);
 }
 
 uint32_t Client::Write(const void* data, uint32_t length, uint32_t* index_out, uint32_t timeout_ms) {

@@ -59,7 +59,12 @@ void Listener::ThreadProcedure() {
   while (!stop_) {
     const platform::WaitResult result = event_->Wait(kPollMs);
     if (result == platform::WaitResult::kFailed) break;
-    if (result != platform::WaitResult::kSignalled) continue;
+    if (result != platform::WaitResult::kSignalled) {
+      // A writer that died holding a block would keep the blocks behind it,
+      // and the signal that they came, from us for good.
+      server_->ReclaimAbandonedBlocks();
+      continue;
+    }
     event_->Reset();
     if (handler_) handler_(user_);
     if (signalDone_ && server_->GetDoneEvent()) server_->GetDoneEvent()->Set();

@@ -1,7 +1,9 @@
 #include "platform/key_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +35,8 @@ namespace {
 class FileLock {
  public:
   explicit FileLock(const fs::path& file) {
-    fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link planted in our place.
+    fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
@@ -59,6 +62,31 @@ bool MakeOwnerOnlyFolder(const fs::path& dir) {
   if (fs::is_directory(dir, ec)) return true;
   if (!dir.parent_path().empty() && dir.parent_path() != dir && !MakeOwnerOnlyFolder(dir.parent_path())) return false;
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The store's own folder is ours alone; one made by hand (or by an older
+// version) with looser modes is tightened, when it is ours to change. Folders
+// above it belong to the user and are left as they are.
+bool PrepareStoreFolder(const fs::path& dir) {
+  if (!MakeOwnerOnlyFolder(dir)) return false;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+  return true;
+}
+
+// Removes the temporaries of writers that died before renaming them (each
+// writer makes one only while it holds the lock, and the caller holds it
+// now, so every one left is stale).
+void RemoveStaleTemporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  DIR* dir = ::opendir(file.parent_path().c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::string_view(entry->d_name).starts_with(prefix)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  ::closedir(dir);
 }
 
 enum class Load { kOk, kMissing, kDamaged, kUnreadable };
@@ -92,18 +120,28 @@ Load LoadDocument(const fs::path& file, Document& doc) {
   return Load::kOk;
 }
 
+// Renames without replacing anything at the new name; false when something is there.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second name never replaces either.
+  return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+}
+
 // Moves a damaged file out of the way, once, and tells the user where it went;
-// the caller holds the lock.
+// the caller holds the lock. Copies set aside within one second get a number.
 void SetAside(const fs::path& file) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const fs::path aside = file.string() + ".damaged-" + stamp;
-  std::error_code ec;
-  fs::rename(file, aside, ec);
-  if (ec) return;
+  const std::string base = file.string() + ".damaged-" + stamp;
+  fs::path aside = base;
+  for (int n = 2; !RenameNoReplace(file, aside); ++n) {
+    if (errno != EEXIST || n > 1000) return;
+    aside = base + "-" + std::to_string(n);
+  }
   Report("The settings file " + file.string() + " could not be read. It was kept as " + aside.string() +
              " and the default settings apply.",
          "Lumetto");
@@ -119,7 +157,8 @@ Load LoadForChange(const fs::path& file, Document& doc) {
 bool WriteDocument(const fs::path& file, const Document& doc) {
   const std::string text = keystore::Format(doc);
   const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A fresh file of ours: nothing that stands at the name is opened.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {
@@ -161,9 +200,10 @@ Document LoadForRead(const fs::path& file) {
 // change says so.
 template <typename Change>
 bool Modify(const fs::path& file, Change change) {
-  if (!MakeOwnerOnlyFolder(file.parent_path())) return false;
+  if (!PrepareStoreFolder(file.parent_path())) return false;
   FileLock lock(file);
   if (!lock.Held()) return false;
+  RemoveStaleTemporaries(file);
   Document doc;
   if (LoadForChange(file, doc) == Load::kUnreadable) return false;
   bool write = false;

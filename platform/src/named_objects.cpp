@@ -28,10 +28,29 @@ bool Trusted(int fd, size_t size) {
          size_t(st.st_size) == size;
 }
 
-void* MapAndClose(int fd, size_t size) {
+void* Map(int fd, size_t size) {
   void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
   return data == MAP_FAILED ? nullptr : data;
+}
+
+// Whether the name still stands for the object open on fd.
+bool NameStandsFor(const std::string& path, int fd) {
+  struct stat mine {}, named {};
+  const int other = shm_open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (other < 0) return false;
+  const bool same = fstat(other, &named) == 0 && fstat(fd, &mine) == 0 && named.st_dev == mine.st_dev &&
+                    named.st_ino == mine.st_ino;
+  close(other);
+  return same;
+}
+
+struct flock SlotLock(short type, uint32_t slot) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = off_t(slot);
+  lock.l_len = 1;
+  return lock;
 }
 
 // The event word: bit 0 is the set state; the waiters count from bit 1 and the
@@ -66,30 +85,20 @@ bool IsValidObjectName(std::string_view name) {
 std::unique_ptr<SharedMemory> SharedMemory::Create(std::string_view name, size_t size) {
   if (!IsValidObjectName(name) || size == 0) return nullptr;
   const std::string path = PathOf(name);
-  int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    // Our names carry the process and thread, so a holder of ours is a
-    // leftover of a process that died; anyone else's is never touched.
-    const int old = shm_open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    struct stat st {};
-    const bool ours = old >= 0 && fstat(old, &st) == 0 && st.st_uid == geteuid();
-    if (old >= 0) close(old);
-    if (!ours || shm_unlink(path.c_str()) != 0) return nullptr;
-    fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  }
+  // Never take over a name: whatever holds it (another process's live
+  // channel, a squatter, a leftover) stays as it is.
+  const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   // The mode given to shm_open passes through the umask; make it exact.
-  if (fchmod(fd, 0600) != 0 || ftruncate(fd, off_t(size)) != 0) {
-    close(fd);
-    shm_unlink(path.c_str());
-    return nullptr;
-  }
-  void* data = MapAndClose(fd, size);
+  void* data = fchmod(fd, 0600) == 0 && ftruncate(fd, off_t(size)) == 0 ? Map(fd, size) : nullptr;
   if (!data) {
-    shm_unlink(path.c_str());
+    // Made by us a moment ago; still check, since another process of ours
+    // could have removed it and made its own.
+    if (NameStandsFor(path, fd)) shm_unlink(path.c_str());
+    close(fd);
     return nullptr;
   }
-  return std::unique_ptr<SharedMemory>(new SharedMemory(path, data, size, true));
+  return std::unique_ptr<SharedMemory>(new SharedMemory(path, fd, data, size, true));
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::Open(std::string_view name, size_t size) {
@@ -97,18 +106,31 @@ std::unique_ptr<SharedMemory> SharedMemory::Open(std::string_view name, size_t s
   const std::string path = PathOf(name);
   const int fd = shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  if (!Trusted(fd, size)) {
+  void* data = Trusted(fd, size) ? Map(fd, size) : nullptr;
+  if (!data) {
     close(fd);
     return nullptr;
   }
-  void* data = MapAndClose(fd, size);
-  if (!data) return nullptr;
-  return std::unique_ptr<SharedMemory>(new SharedMemory(path, data, size, false));
+  return std::unique_ptr<SharedMemory>(new SharedMemory(path, fd, data, size, false));
 }
 
 SharedMemory::~SharedMemory() {
   munmap(data_, size_);
-  if (owner_) shm_unlink(path_.c_str());
+  if (owner_ && NameStandsFor(path_, fd_)) shm_unlink(path_.c_str());
+  close(fd_);
+}
+
+bool SharedMemory::TryLockSlot(uint32_t slot) {
+  struct flock lock = SlotLock(F_WRLCK, slot);
+  return fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+}
+
+bool SharedMemory::SlotHeldElsewhere(uint32_t slot) const {
+  struct flock lock = SlotLock(F_WRLCK, slot);
+  // When the question cannot be asked, say held: a live holder taken for
+  // dead would have its block given away.
+  if (fcntl(fd_, F_OFD_GETLK, &lock) != 0) return true;
+  return lock.l_type != F_UNLCK;
 }
 
 std::unique_ptr<NamedEvent> NamedEvent::Create(std::string_view name) {

@@ -1,10 +1,15 @@
 // Channels: naming, endpoints that did not open, the block calls at their
 // edges (large writes, short reads, a full ring, out-of-order posting), the
 // listener's life cycle, messages, and refusing another user's channel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -40,22 +45,141 @@ struct Channel : ::testing::Test {
   }
 };
 
+bool IsHex(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 // Exits 0 when the first two default servers of this process carry the
-// counter values 2 and 3.
+// counter values 2 and 3, each followed by a random part of its own.
 void CheckFirstTwoNames() {
   bool ok;
   {
     Server first, second;
     const std::string prefix = "IPC_" + std::to_string(getpid()) + "_" + std::to_string(gettid()) + "_";
-    ok = Narrow(first.GetName()) == prefix + "0002" && Narrow(second.GetName()) == prefix + "0003";
+    const std::string a = Narrow(first.GetName()), b = Narrow(second.GetName());
+    const std::string randomA = a.substr(std::min(a.size(), prefix.size() + 5));
+    const std::string randomB = b.substr(std::min(b.size(), prefix.size() + 5));
+    ok = a.starts_with(prefix + "0002_") && b.starts_with(prefix + "0003_") && randomA.size() == 16 &&
+         IsHex(randomA) && IsHex(randomB) && randomA != randomB;
   }
   std::_Exit(ok ? 0 : 1);
 }
 
-TEST(ChannelNames, DefaultServersCountFromTwoInEachProcess) {
+TEST(ChannelNames, DefaultServersCountFromTwoInEachProcessAndAddARandomPart) {
   // Re-run in a fresh process, so no earlier test has used the counter.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(CheckFirstTwoNames(), ::testing::ExitedWithCode(0), "");
+}
+
+// A server whose names come from a list, as a clash would give them.
+struct ListedServer : Server {
+  explicit ListedServer(std::vector<std::u16string> names)
+      : Server([names, next = size_t(0)]() mutable { return next < names.size() ? names[next++] : u""; }) {}
+};
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+TEST(ChannelNames, ObjectsUnderTheChosenNameAreNeitherUsedNorRemoved) {
+  // A live server, as another PID namespace would have it under the same
+  // name: a second server picks another name and the first keeps working.
+  Server first;
+  ASSERT_TRUE(first.IsOpen());
+  const std::u16string taken = first.GetName();
+  const std::u16string fresh = Wide("IPC_fresh_" + std::to_string(getpid()));
+  {
+    ListedServer second({taken, fresh});
+    ASSERT_TRUE(second.IsOpen());
+    EXPECT_EQ(std::u16string(second.GetName()), fresh);
+  }
+  Client writer(taken.c_str());
+  ASSERT_TRUE(writer.IsOpen());
+  ASSERT_EQ(writer.Write("live", 4, nullptr, 100), 4u);
+  char got[8] = {};
+  EXPECT_EQ(first.Read(got, sizeof got, nullptr, 1000), 4u);
+  EXPECT_EQ(std::string(got), "live");
+
+  // Objects put in place beforehand under the next names (one channel's
+  // memory, another's event): both stay, with what they hold.
+  const std::string squatted = "IPC_squat_" + std::to_string(getpid());
+  struct Squat {
+    std::string object;
+    size_t size;
+  };
+  for (const Squat& squat : {Squat{squatted + "_1_mem", 64}, Squat{squatted + "_2_evt_filled", 4}}) {
+    const std::string path = "/lumetto." + squat.object;
+    const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << squat.object;
+    ASSERT_EQ(write(fd, "mine", 4), 4);
+    ASSERT_EQ(ftruncate(fd, off_t(squat.size)), 0);
+    close(fd);
+  }
+  {
+    ListedServer server({Wide(squatted + "_1"), Wide(squatted + "_2"), fresh});
+    ASSERT_TRUE(server.IsOpen());
+    EXPECT_EQ(std::u16string(server.GetName()), fresh);
+    Client client(fresh.c_str());
+    EXPECT_EQ(client.Write("x", 1, nullptr, 100), 1u);
+    EXPECT_EQ(server.Read(got, sizeof got, nullptr, 1000), 1u);
+  }
+  for (const char* object : {"_1_mem", "_2_evt_filled"}) {
+    const std::string path = "/lumetto." + squatted + object;
+    const int fd = shm_open(path.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0) << object;
+    char held[4] = {};
+    EXPECT_EQ(read(fd, held, 4), 4);
+    EXPECT_EQ(std::string(held, 4), "mine");
+    close(fd);
+    shm_unlink(path.c_str());
+  }
+  // What the server made under the names it gave up is gone with it.
+  const int leftover = shm_open(("/lumetto." + squatted + "_1_evt_avail").c_str(), O_RDONLY, 0);
+  EXPECT_LT(leftover, 0);
+  // When every name is taken, the server does not open.
+  ListedServer none({taken});
+  EXPECT_FALSE(none.IsOpen());
+}
+
+// A server in a PID namespace of its own, where it is process 1 on thread 1:
+// tells its name through names_fd, then expects "for <name>" on its channel.
+int ServerInOwnPidNamespace(int names_fd) {
+  if (unshare(CLONE_NEWPID) != 0) return 77;
+  const pid_t inner = test_support::ForkChild([&] {
+    Server server;
+    if (!server.IsOpen()) return 1;
+    const std::string name = Narrow(server.GetName());
+    if (write(names_fd, name.c_str(), name.size() + 1) != ssize_t(name.size() + 1)) return 2;
+    char got[200] = {};
+    if (server.Read(got, sizeof got - 1, nullptr, 10000) == 0) return 3;
+    return std::string(got) == "for " + name ? 0 : 4;
+  });
+  return test_support::Reap(inner);
+}
+
+TEST(ChannelNames, ServersOfTwoPidNamespacesKeepChannelsOfTheirOwn) {
+  if (test_support::Reap(test_support::ForkChild([] { return unshare(CLONE_NEWPID) == 0 ? 0 : 77; })) != 0)
+    GTEST_SKIP() << "cannot make PID namespaces here";
+  int names[2];
+  ASSERT_EQ(pipe(names), 0);
+  const pid_t first = test_support::ForkChild([&] { return ServerInOwnPidNamespace(names[1]); });
+  const pid_t second = test_support::ForkChild([&] { return ServerInOwnPidNamespace(names[1]); });
+  close(names[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; std::count(text.begin(), text.end(), '\0') < 2 && (n = read(names[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, size_t(n));
+  close(names[0]);
+  const std::string a = text.c_str(), b = text.c_str() + a.size() + 1;
+  // Same process, thread and counter on both sides; only the random part differs.
+  EXPECT_TRUE(a.starts_with("IPC_0001_0001_")) << a;
+  EXPECT_EQ(a.substr(0, 19), b.substr(0, 19));
+  EXPECT_NE(a, b);
+  for (const std::string& name : {a, b}) {
+    Client client(Wide(name).c_str());
+    const std::string message = "for " + name;
+    EXPECT_EQ(client.Write(message.c_str(), uint32_t(message.size() + 1), nullptr, 1000), message.size() + 1);
+  }
+  EXPECT_EQ(test_support::Reap(first), 0);
+  EXPECT_EQ(test_support::Reap(second), 0);
 }
 
 TEST(ChannelNames, RefusedNamesOpenNothingAndTouchNoMemory) {
@@ -200,6 +324,109 @@ TEST_F(Channel, BrokenLengthIsCutToThePayload) {
   client.PostBlock(block);
   std::vector<uint8_t> into(kPayloadSize * 2);
   EXPECT_EQ(server.Read(into.data(), uint32_t(into.size()), nullptr, 100), kPayloadSize);
+}
+
+// A writer process that takes block 0, writes into it and then waits to be
+// killed; with post_first it also sets the posted flag, as a writer does
+// first when it posts, so that only the move of the cursor is left undone.
+pid_t HolderOfBlockZero(const char16_t* name, bool post_first) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = test_support::ForkChild([&] {
+    Client client(name);
+    Block* block = client.GetBlock(100);
+    if (!block || block->index != 0) return 1;
+    std::memcpy(block->payload, "held", 4);
+    block->length = 4;
+    if (post_first) std::atomic_ref(block->posted).store(1);
+    if (write(ready[1], "r", 1) != 1) return 2;
+    for (;;) pause();
+  });
+  char c = 0;
+  const bool ok = read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  return ok ? pid : -1;
+}
+
+// Reads blocks, each as text, until none comes: the first may take up to
+// timeout_ms, a further one (a block delivered twice would be there at once)
+// up to 100 ms.
+std::vector<std::string> Drain(Server& server, uint32_t timeout_ms) {
+  std::vector<std::string> got;
+  for (;;) {
+    char text[16] = {};
+    uint32_t index = kBlockCount;
+    const uint32_t length = server.Read(text, sizeof text, &index, got.empty() ? timeout_ms : 100);
+    if (index == kBlockCount) return got;
+    got.emplace_back(text, length);
+  }
+}
+
+TEST_F(Channel, BlockOfAWriterThatDiedIsPassedOverAndTheRestFlows) {
+  const pid_t holder = HolderOfBlockZero(server.GetName(), false);
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(client.Write("after", 5, nullptr, 100), 5u);
+  // In ring order, a live holder's block keeps the later one back.
+  EXPECT_TRUE(Drain(server, 100).empty());
+  kill(holder, SIGKILL);
+  EXPECT_EQ(test_support::Reap(holder), -1);
+  // What the dead writer had written is never delivered, the rest is, once.
+  EXPECT_EQ(Drain(server, 2000), std::vector<std::string>{"after"});
+  // The ring goes on round after round, block 0 included.
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = std::to_string(i);
+    ASSERT_EQ(client.Write(text.data(), uint32_t(text.size()), nullptr, 100), text.size());
+    char got[8] = {};
+    ASSERT_EQ(server.Read(got, sizeof got, nullptr, 0), text.size());
+    ASSERT_EQ(std::string(got), text);
+  }
+  EXPECT_EQ(server.GetBlock(0), nullptr);
+}
+
+TEST_F(Channel, BlockPostedByAWriterThatDiedBeforeTheCursorMovedArrivesOnce) {
+  // Nobody posts after it, so no later post moves the cursor over it.
+  const pid_t holder = HolderOfBlockZero(server.GetName(), true);
+  ASSERT_GT(holder, 0);
+  kill(holder, SIGKILL);
+  test_support::Reap(holder);
+  EXPECT_EQ(Drain(server, 2000), std::vector<std::string>{"held"});
+  ASSERT_EQ(client.Write("next", 4, nullptr, 100), 4u);
+  EXPECT_EQ(Drain(server, 100), std::vector<std::string>{"next"});
+}
+
+TEST_F(Channel, BlockOfAClosedWriterIsPassedOver) {
+  {
+    Client closing(server.GetName());
+    ASSERT_NE(closing.GetBlock(0), nullptr);
+  }
+  ASSERT_EQ(client.Write("after", 5, nullptr, 100), 5u);
+  EXPECT_EQ(Drain(server, 2000), std::vector<std::string>{"after"});
+}
+
+TEST(ChannelDeadWriter, ListenerHearsOfBlocksBehindADeadWritersBlock) {
+  Server server;
+  struct Heard {
+    Server* server;
+    std::vector<std::string> texts;
+    static uint32_t Handle(void* user) {
+      auto* self = static_cast<Heard*>(user);
+      for (const std::string& text : Drain(*self->server, 0)) self->texts.push_back(text);
+      return 0;
+    }
+  } heard{&server, {}};
+  const pid_t holder = HolderOfBlockZero(server.GetName(), false);
+  ASSERT_GT(holder, 0);
+  Listener listener(&Heard::Handle, &heard, true);
+  ASSERT_EQ(listener.Start(&server, server.GetFilledEvent()), 1);
+  Client client(server.GetName());
+  ASSERT_EQ(client.Write("after", 5, nullptr, 100), 5u);
+  kill(holder, SIGKILL);
+  test_support::Reap(holder);
+  // The listener's handler signals done once it has read.
+  EXPECT_EQ(server.GetDoneEvent()->Wait(5000), platform::WaitResult::kSignalled);
+  listener.Stop(2000);
+  EXPECT_EQ(heard.texts, std::vector<std::string>{"after"});
 }
 
 TEST(ChannelSecurity, ClientRefusesAChannelOfAnotherUser) {

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,115 @@ TEST_F(KeyStoreTest, ProcessesWritingAtOnceLoseNothing) {
   // No temporary file is left behind.
   for (const auto& entry : fs::directory_iterator(file_.parent_path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(KeyStoreTest, TemporariesOfKilledWritersAreRemovedByTheNextChange) {
+  // Writers killed at random moments, as a kill -9 loop does, plus leftovers
+  // of earlier ones; files of other names stay.
+  KeyStore store(file_);
+  ASSERT_TRUE(store.Write(kKey, "Kept", RegValue::Dword(7)));
+  std::mt19937 random(std::random_device{}());
+  for (int kill = 0; kill < 30; ++kill) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      KeyStore mine(file_);
+      for (uint32_t i = 0;; ++i) mine.Write(kKey, "Counter", RegValue::Dword(i));
+    }
+    usleep(random() % 5000);
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  const fs::path dir = file_.parent_path();
+  for (const char* name : {"user.reg.tmp-1", "user.reg.tmp-99999", "other.reg.tmp-1", "user.reg.tmpfile"})
+    std::ofstream(dir / name) << "x";
+
+  ASSERT_TRUE(store.Write(kKey, "After", RegValue::Dword(1)));
+  for (const std::string& name : Names(dir)) EXPECT_FALSE(name.starts_with("user.reg.tmp-")) << name;
+  EXPECT_TRUE(fs::exists(dir / "other.reg.tmp-1"));
+  EXPECT_TRUE(fs::exists(dir / "user.reg.tmpfile"));
+  // Killed writers never leave a half file behind.
+  EXPECT_EQ(store.Read(kKey, "Kept")->dword, 7u);
+  EXPECT_TRUE(store.Read(kKey, "Counter"));
+}
+
+TEST_F(KeyStoreTest, LinksAtTheLockAndTemporaryNamesAreNeverFollowed) {
+  KeyStore store(file_);
+  ASSERT_TRUE(store.CreateKey(kKey));
+  const fs::path target = dir_ / "elsewhere";
+  std::ofstream(target) << "precious";
+  // A link where this process's temporary goes: removed, not written through.
+  const fs::path temp = file_.string() + ".tmp-" + std::to_string(getpid());
+  fs::create_symlink(target, temp);
+  ASSERT_TRUE(store.Write(kKey, "A", RegValue::Dword(1)));
+  EXPECT_EQ(Contents(target), "precious");
+  EXPECT_FALSE(fs::is_symlink(temp));
+  // A link in place of the lock file, to a file or to nothing: no change is
+  // made, and neither the file nor the missing one is touched.
+  const fs::path lock = file_.string() + ".lock";
+  const fs::path missing = dir_ / "missing";
+  for (const fs::path& to : {target, missing}) {
+    fs::remove(lock);
+    fs::create_symlink(to, lock);
+    EXPECT_FALSE(store.Write(kKey, "B", RegValue::Dword(2))) << to;
+    EXPECT_EQ(Contents(target), "precious");
+    EXPECT_FALSE(fs::exists(missing));
+  }
+  EXPECT_FALSE(store.Read(kKey, "B"));
+  EXPECT_EQ(store.Read(kKey, "A")->dword, 1u);
+}
+
+TEST_F(KeyStoreTest, DamagedCopiesSetAsideWithinOneSecondAreAllKept) {
+  KeyStore store(file_);
+  ASSERT_TRUE(store.CreateKey(kKey));
+  auto previous = platform::SetReportSink([](const std::string&, const std::string&) {});
+  std::vector<std::string> damages;
+  for (int i = 0; i < 5; ++i) {
+    damages.push_back("[broken " + std::to_string(i) + "\n");
+    std::ofstream(file_, std::ios::trunc) << damages.back();
+    EXPECT_FALSE(store.Read(kKey, "x"));
+  }
+  platform::SetReportSink(previous);
+  std::vector<std::string> kept;
+  for (const std::string& name : Names(file_.parent_path()))
+    if (name.starts_with("user.reg.damaged-")) kept.push_back(Contents(file_.parent_path() / name));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, damages);
+}
+
+TEST_F(KeyStoreTest, LooseStoreFolderOfOursIsTightened) {
+  const fs::path folder = file_.parent_path();
+  fs::create_directories(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.parent_path().c_str(), 0755), 0);
+  KeyStore store(file_);
+  ASSERT_TRUE(store.CreateKey(kKey));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The folders above are the user's.
+  ASSERT_EQ(stat(folder.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  // Somebody else's folder keeps its modes.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_TRUE(store.Write(kKey, "A", RegValue::Dword(1)));
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0777u);
 }
 
 TEST(KeyStoreLocation, FollowsXdgConfigHome) {

@@ -1,6 +1,6 @@
 // Named shared memory and auto-reset events: the signal rules the channel
-// relies on, within one process and across processes, and the refusal of
-// objects that are not ours.
+// relies on, within one process and across processes, slot locks that tell
+// whether a holder lives, and the refusal of objects that are not ours.
 #include "platform/named_objects.h"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -147,15 +148,69 @@ TEST(SharedMemory, CreatorMakesZeroedOwnerOnlyObjectAndRemovesIt) {
   EXPECT_FALSE(SharedMemory::Open(name, 10000));
 }
 
-TEST(SharedMemory, LeftoverOfOursIsReplaced) {
+TEST(SharedMemory, ATakenNameIsNeitherReplacedNorRemoved) {
+  // Whatever holds the name (here a leftover of ours) stays, with its bytes;
+  // the creator is told no and picks another name.
   const std::string name = UniqueName("mem");
-  const int fd = shm_open(("/lumetto." + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  const std::string path = "/lumetto." + name;
+  const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, 64), 0);
+  ASSERT_EQ(write(fd, "mine", 4), 4);
   close(fd);
-  auto created = SharedMemory::Create(name, 4096);
+  EXPECT_FALSE(SharedMemory::Create(name, 4));
+  EXPECT_FALSE(NamedEvent::Create(name));
+  auto kept = SharedMemory::Open(name, 4);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::memcmp(kept->Data(), "mine", 4), 0);
+
+  // A creator whose name has come to stand for another object by the time
+  // it goes leaves that object alone.
+  const std::string other = UniqueName("mem");
+  auto created = SharedMemory::Create(other, 64);
   ASSERT_TRUE(created);
-  EXPECT_TRUE(SharedMemory::Open(name, 4096));
+  ASSERT_EQ(shm_unlink(("/lumetto." + other).c_str()), 0);
+  auto replacement = SharedMemory::Create(other, 64);
+  ASSERT_TRUE(replacement);
+  created.reset();
+  EXPECT_TRUE(Exists(other));
+  replacement.reset();
+  EXPECT_FALSE(Exists(other));
+  shm_unlink(path.c_str());
+}
+
+TEST(SharedMemory, SlotLocksTellWhetherTheirHolderLives) {
+  const std::string name = UniqueName("slots");
+  auto created = SharedMemory::Create(name, 64);
+  auto mine = SharedMemory::Open(name, 64);
+  ASSERT_TRUE(created && mine);
+  // Two mappings of one process exclude each other.
+  ASSERT_TRUE(mine->TryLockSlot(7));
+  EXPECT_TRUE(mine->TryLockSlot(7));  // held already, by this mapping
+  EXPECT_FALSE(created->TryLockSlot(7));
+  EXPECT_TRUE(created->SlotHeldElsewhere(7));
+  EXPECT_FALSE(mine->SlotHeldElsewhere(7));
+  EXPECT_FALSE(created->SlotHeldElsewhere(8));
+  // The slot is free again once its mapping goes.
+  mine.reset();
+  EXPECT_FALSE(created->SlotHeldElsewhere(7));
+
+  // A process that holds a slot and is killed lets it go.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = ForkChild([&] {
+    auto memory = SharedMemory::Open(name, 64);
+    if (!memory || !memory->TryLockSlot(0x7FFFFFFF)) return 1;
+    if (write(ready[1], "r", 1) != 1) return 2;
+    for (;;) pause();
+  });
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_TRUE(created->SlotHeldElsewhere(0x7FFFFFFF));
+  kill(holder, SIGKILL);
+  EXPECT_EQ(Reap(holder), -1);
+  EXPECT_FALSE(created->SlotHeldElsewhere(0x7FFFFFFF));
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST(SharedMemory, RefusesBadNamesAndObjectsOthersCanReach) {

@@ -16,14 +16,21 @@
 //
 // The shared memory is written by another process and is never trusted:
 // indices are reduced to the ring and lengths to the payload before use.
+//
+// A writer that dies (however) while it holds a block does not wedge the
+// channel: once its process is gone, the block is passed over, unread, and
+// the blocks behind it reach the readers. What it had written is lost;
+// nothing is delivered twice or half written.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,15 +51,23 @@ struct Block {
   uint32_t index;     // 0 to 127, never changes
   uint32_t next;      // (index + 1) mod 128
   uint32_t previous;  // (index - 1) mod 128
-  int32_t returned;   // 1 once a reader is done, until the release cursor passes
-  int32_t posted;     // 1 once a writer is done, until the publish cursor passes
+  // Set once a reader (returned) or writer (posted) is done with the block,
+  // to the value its cursor takes on passing the block (the cursors count
+  // blocks from the start, so block 0's first round sets 1); the flag keeps
+  // it until the block's next round sets the next.
+  int32_t returned;
+  int32_t posted;
   uint32_t length;    // payload bytes written, 0 to 65,536
-  uint32_t reserved;
+  uint32_t reserved;  // the ring's own: who holds the block (0 when nobody)
   uint8_t payload[kPayloadSize];
 };
 static_assert(sizeof(Block) == 65564);
 static_assert(offsetof(Block, returned) == 12 && offsetof(Block, posted) == 16 && offsetof(Block, length) == 20 &&
               offsetof(Block, payload) == 28);
+
+namespace detail {
+struct Ring;
+}
 
 inline constexpr size_t kHeaderOffset = size_t(kBlockCount) * sizeof(Block);
 inline constexpr size_t kMappingSize = kHeaderOffset + 16;
@@ -76,9 +91,14 @@ class Channel {
   // Copies a valid name; false (and an empty name) otherwise.
   bool SetName(const char16_t* name);
   // Makes (server) or opens (client) the events and the mapping, in that
-  // order, stopping at the first that fails; what was made stays held.
+  // order, stopping at the first that fails; what was made stays held. A
+  // creator makes only objects whose names are free.
   bool Open(bool create);
+  // Lets go of everything Open made or opened.
+  void Close();
   uint8_t* View() const { return view_; }
+  // What the ring calls need of this endpoint; only while open.
+  detail::Ring OnRing() const;
 
  private:
   char16_t name_[kMaxNameLength + 1] = {};
@@ -86,12 +106,16 @@ class Channel {
   std::unique_ptr<Event> filled_;
   std::unique_ptr<Event> done_;
   std::unique_ptr<platform::SharedMemory> mapping_;
+  uint32_t id_ = 0;  // ours on the ring; its slot in the mapping is locked while we live
   uint8_t* view_ = nullptr;
 };
 
 class Server : public Channel {
  public:
-  // Names the channel "IPC_<process>_<thread>_<counter>" and creates it.
+  // Names the channel "IPC_<process>_<thread>_<counter>_<random>" and
+  // creates it. The random part (16 hex digits) keeps the name from being
+  // guessed in advance or shared with a server of another PID namespace; a
+  // name whose objects exist already is left alone and another drawn.
   Server();
   ~Server() override;
 
@@ -103,6 +127,15 @@ class Server : public Channel {
   // block is dropped); stores the block's index when index_out is given.
   // Returns the bytes copied, 0 when no block came.
   uint32_t Read(void* buffer, uint32_t capacity, uint32_t* index_out, uint32_t timeout_ms);
+  // Passes over blocks whose writer died before posting them, so that the
+  // blocks behind them can be read. Waits in GetBlock and Read do this on
+  // their own; a listener does it while it waits for its event.
+  void ReclaimAbandonedBlocks();
+
+ protected:
+  // Creates the channel under the first name from next_name whose objects
+  // do not exist yet, trying a few names.
+  explicit Server(const std::function<std::u16string()>& next_name);
 };
 
 class Client : public Channel {

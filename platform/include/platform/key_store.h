@@ -5,9 +5,12 @@
 //
 // Every change is a read-modify-write of the whole file under an exclusive
 // lock, written to a temporary file and renamed into place, so two processes
-// writing at once lose nothing and a reader never sees half a file. The folder
-// and file are created owner-only. A file that cannot be parsed is reported
-// once, renamed aside and treated as empty.
+// writing at once lose nothing and a reader never sees half a file; the
+// temporaries of writers that died are removed by the next change. The lock
+// and temporary files are never opened through a symbolic link. The folder
+// and file are created owner-only, and an existing store folder of ours with
+// looser modes is tightened. A file that cannot be parsed is reported once,
+// renamed aside (never over an earlier copy) and treated as empty.
 #pragma once
 
 #include <cstdint>

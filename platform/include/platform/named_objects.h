@@ -6,10 +6,11 @@
 // never meet other programs' objects). An event is one 32-bit futex word in
 // an object of its own, so any process that maps it can set, reset and wait.
 //
-// Security: objects are created owner-only, a creator never adopts an object
-// that someone else made under its name, and an opener refuses an object not
-// owned by the current user or readable by others. Names hold at most
-// kMaxNameLength graphic ASCII characters other than '/' and '\'.
+// Security: objects are created owner-only and only under a name that is free
+// (a creator never adopts, replaces or removes an object it did not make), and
+// an opener refuses an object not owned by the current user or readable by
+// others. Names hold at most kMaxNameLength graphic ASCII characters other
+// than '/' and '\'.
 //
 // Results: factories return null on failure; nothing throws.
 #pragma once
@@ -30,12 +31,12 @@ inline constexpr size_t kMaxNameLength = 160;
 bool IsValidObjectName(std::string_view name);
 
 // A mapped shared memory object. The creator removes the name when it is
-// destroyed; mappings already made stay valid until their owners let go.
+// destroyed, unless the name has come to stand for another object by then;
+// mappings already made stay valid until their owners let go.
 class SharedMemory {
  public:
-  // Makes a new zero-filled object of `size` bytes. Fails when the name is
-  // held by a live object of another user; a leftover of ours from a process
-  // that died is replaced.
+  // Makes a new zero-filled object of `size` bytes. Fails when anything at
+  // all already has the name (the caller picks another).
   static std::unique_ptr<SharedMemory> Create(std::string_view name, size_t size);
   // Maps an existing object of exactly `size` bytes owned by the current user.
   static std::unique_ptr<SharedMemory> Open(std::string_view name, size_t size);
@@ -47,14 +48,24 @@ class SharedMemory {
   void* Data() const { return data_; }
   size_t Size() const { return size_; }
 
+  // Advisory locks on single slots (byte offsets) of the object, held by this
+  // mapping rather than by the process, so that two mappings in one process
+  // exclude each other too. A lock ends with the mapping or with the process,
+  // however the process ends: a held slot says its holder is alive.
+  // TryLockSlot takes the slot when nobody else holds it.
+  bool TryLockSlot(uint32_t slot);
+  // Whether another mapping (of any process) holds the slot.
+  bool SlotHeldElsewhere(uint32_t slot) const;
+
  private:
-  SharedMemory(std::string path, void* data, size_t size, bool owner)
-      : path_(std::move(path)), data_(data), size_(size), owner_(owner) {}
+  SharedMemory(std::string path, int fd, void* data, size_t size, bool owner)
+      : path_(std::move(path)), fd_(fd), data_(data), size_(size), owner_(owner) {}
 
   std::string path_;
+  int fd_;  // kept open: the slot locks live on it
   void* data_;
   size_t size_;
-  bool owner_;
+  bool owner_;  // made by this object, so its name is ours to remove
 };
 
 enum class WaitResult { kSignalled, kTimeout, kFailed };
