@@ -8,8 +8,9 @@
 #include <cstring>
 
 // Hot loops are built twice, for plain x86-64 and for AVX2, and the loader
-// picks the one the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// picks the one the processor runs. ThreadSanitizer's instrumented resolvers
+// would run before its runtime is up, so that build keeps the plain loops.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define MOTIONFX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MOTIONFX_VECTOR_CLONES

@@ -272,17 +272,17 @@ TEST_F(Channel, OutOfOrderPostsPublishInRingOrder) {
   ASSERT_TRUE(a && b);
   a->length = 1, a->payload[0] = 'A';
   b->length = 1, b->payload[0] = 'B';
-  // A reader blocked on the empty ring.
+  second.PostBlock(b);  // b waits behind a
+  char c = 0;
+  EXPECT_EQ(server.Read(&c, 1, nullptr, 0), 0u) << "nothing is readable before a is posted";
+  // A reader blocked on the ring until a is posted.
   std::string order;
   std::thread reader([&] {
     for (int i = 0; i < 2; ++i) {
-      char c = 0;
-      if (server.Read(&c, 1, nullptr, 5000) == 1) order += c;
+      char got = 0;
+      if (server.Read(&got, 1, nullptr, 5000) == 1) order += got;
     }
   });
-  second.PostBlock(b);  // b waits behind a
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  EXPECT_EQ(order, "");
   client.PostBlock(a);  // publishes a, then b
   reader.join();
   EXPECT_EQ(order, "AB");

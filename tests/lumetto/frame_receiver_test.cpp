@@ -40,6 +40,11 @@ struct Received {
     std::lock_guard guard(lock);
     return frames.size();
   }
+  // A copy, since the receiver's thread may be adding frames meanwhile.
+  std::vector<uint8_t> At(size_t i) {
+    std::lock_guard guard(lock);
+    return frames.at(i);
+  }
 };
 
 bool WaitFor(const std::function<bool()>& done) {
@@ -63,7 +68,7 @@ TEST(FrameReceiver, WholeFramesTornFramesAndPausing) {
   const auto first = Frame(131072, 1), second = Frame(131072, 2), third = Frame(131072, 3);
   SendFrame(camera, first);
   ASSERT_TRUE(WaitFor([&] { return received.Count() == 1; }));
-  EXPECT_EQ(received.frames[0], first);
+  EXPECT_EQ(received.At(0), first);
 
   // A frame cut short runs into the next one: both are dropped, the one
   // after arrives whole.
@@ -71,7 +76,7 @@ TEST(FrameReceiver, WholeFramesTornFramesAndPausing) {
   SendFrame(camera, second);
   SendFrame(camera, third);
   ASSERT_TRUE(WaitFor([&] { return received.Count() == 2; }));
-  EXPECT_EQ(received.frames[1], third);
+  EXPECT_EQ(received.At(1), third);
   EXPECT_GE(receiver.FramesDropped(), 1u);
 
   // Paused: read and dropped, so the ring never fills.
@@ -83,7 +88,7 @@ TEST(FrameReceiver, WholeFramesTornFramesAndPausing) {
   receiver.SetPaused(false);
   SendFrame(camera, second);
   ASSERT_TRUE(WaitFor([&] { return received.Count() == 3; }));
-  EXPECT_EQ(received.frames[2], second);
+  EXPECT_EQ(received.At(2), second);
   receiver.Stop();
 }
 
