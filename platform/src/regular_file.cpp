@@ -31,14 +31,13 @@ std::string NotRegular(mode_t mode) {
 // Opens with O_NONBLOCK, so that opening a FIFO without a writer or a device
 // returns at once, and keeps the descriptor only for a regular file (where
 // O_NONBLOCK changes nothing).
-int OpenChecked(const std::string& path, int flags, std::string* error) {
+int OpenChecked(const std::string& path, int flags, std::string* error, struct stat* info) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     Fail(error, std::strerror(errno));
     return -1;
   }
-  struct stat info;
-  const std::string why = fstat(fd, &info) != 0 ? std::strerror(errno) : NotRegular(info.st_mode);
+  const std::string why = fstat(fd, info) != 0 ? std::strerror(errno) : NotRegular(info->st_mode);
   if (why.empty()) return fd;
   ::close(fd);
   Fail(error, why);
@@ -58,14 +57,14 @@ std::FILE* Stream(int fd, const char* mode, std::string* error) {
 }  // namespace
 
 std::FILE* OpenRegularFile(const std::string& path, std::string* error) {
-  return Stream(OpenChecked(path, O_RDONLY, error), "rb", error);
+  struct stat info;
+  return Stream(OpenChecked(path, O_RDONLY, error, &info), "rb", error);
 }
 
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
-  const int fd = OpenChecked(path, O_RDONLY, error);
-  if (fd < 0) return false;
   struct stat info;
-  fstat(fd, &info);
+  const int fd = OpenChecked(path, O_RDONLY, error, &info);
+  if (fd < 0) return false;
   bool ok = true;
   try {
     out.clear();
@@ -101,7 +100,7 @@ std::FILE* CreatePartFile(const std::string& path, std::string* error) {
   }
   const std::string temp = path + ".part";
   std::string why;
-  const int fd = OpenChecked(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, &why);
+  const int fd = OpenChecked(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, &why, &info);
   if (fd < 0) {
     Fail(error, temp + ": " + why);
     return nullptr;
