@@ -75,6 +75,8 @@ class WaitingFifo {
  public:
   explicit WaitingFifo(std::string path) : path_(std::move(path)) {
     mkfifo(path_.c_str(), 0600);
+    // Reaches the FIFO even after its name is gone.
+    handle_ = open(path_.c_str(), O_PATH | O_CLOEXEC);
     writer_ = std::thread([this] {
       // A reader that looked and closed at once leaves the write to fail
       // with SIGPIPE: held back here and taken before the thread ends.
@@ -92,9 +94,10 @@ class WaitingFifo {
   }
   ~WaitingFifo() {
     // Open the reading end once, so a writer still waiting goes on and ends.
-    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(("/proc/self/fd/" + std::to_string(handle_)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writer_.join();
     if (fd >= 0) close(fd);
+    close(handle_);
     unlink(path_.c_str());
   }
   WaitingFifo(const WaitingFifo&) = delete;
@@ -104,6 +107,7 @@ class WaitingFifo {
 
  private:
   std::string path_;
+  int handle_ = -1;
   std::thread writer_;
 };
 
