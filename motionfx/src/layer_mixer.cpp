@@ -96,9 +96,13 @@ int LayerMixer::LoadImage(const char16_t* path, ImageLayer* layer) {
     return 0;
   }
   platform::Image image;
-  if (!platform::DecodeImageFile(platform::ToUtf8(Field(path)), image)) {
-    std::lock_guard lock(paramsLock_);
-    layer->loaded = false;
+  std::string error;
+  if (!platform::DecodeImageFile(platform::ToUtf8(Field(path)), image, &error)) {
+    {
+      std::lock_guard lock(paramsLock_);
+      layer->loaded = false;
+    }
+    platform::Report("Can't load image file: \n" + error, "LoadImage");
     return 0;
   }
   loading_ = true;
@@ -116,18 +120,10 @@ int LayerMixer::LoadImage(const char16_t* path, ImageLayer* layer) {
 
 void LayerMixer::PrepareImage(ImageLayer& layer, int width, int height) {
   if (layer.scaledWidth == width && layer.scaledHeight == height) return;
-  // The picture in the frame's row order, then rescaled in that order.
-  std::vector<uint8_t> ordered;
-  const uint8_t* source = layer.pixels.data();
-  if (rowOrder_ == RowOrder::kBottomUp) {
-    const size_t row = size_t(layer.width) * 4;
-    ordered.resize(layer.pixels.size());
-    for (int y = 0; y < layer.height; ++y)
-      std::memcpy(&ordered[size_t(layer.height - 1 - y) * row], &layer.pixels[size_t(y) * row], row);
-    source = ordered.data();
-  }
+  // The picture (top-down) rescaled in the frame's row order.
   layer.scaled.resize(size_t(width) * height * 4);
-  motionfx::RescaleNearest(source, layer.width, layer.height, layer.scaled.data(), width, height);
+  motionfx::RescaleNearest(layer.pixels.data(), layer.width, layer.height, layer.scaled.data(), width, height,
+                           rowOrder_ == RowOrder::kBottomUp);
   layer.scaledWidth = width;
   layer.scaledHeight = height;
 }

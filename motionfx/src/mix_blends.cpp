@@ -170,14 +170,20 @@ void SoftEdges(uint8_t* mask, int width, int height, int internal_width, int ext
 }
 
 void RescaleNearest(const uint8_t* source, int source_width, int source_height, uint8_t* destination, int width,
-                    int height) {
-  if (source_width == width && source_height == height) {
+                    int height, bool flip_rows) {
+  if (source_width == width && source_height == height && !flip_rows) {
     std::memcpy(destination, source, size_t(width) * height * 4);
     return;
   }
   for (int y = 0; y < height; ++y) {
-    const uint8_t* row = source + size_t(int64_t(y) * source_height / height) * source_width * 4;
+    int64_t sourceRow = int64_t(y) * source_height / height;
+    if (flip_rows) sourceRow = source_height - 1 - sourceRow;
+    const uint8_t* row = source + size_t(sourceRow) * source_width * 4;
     uint8_t* out = destination + size_t(y) * width * 4;
+    if (source_width == width) {
+      std::memcpy(out, row, size_t(width) * 4);
+      continue;
+    }
     for (int x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 4, row + size_t(int64_t(x) * source_width / width) * 4, 4);
   }
 }

@@ -30,8 +30,10 @@ void Spread(uint8_t* image, int width, int height, uint8_t* row_scratch);
 void SoftEdges(uint8_t* mask, int width, int height, int internal_width, int external_width, uint8_t* scratch);
 
 // Nearest-neighbour: destination (x, y) takes source (x * sw / w, y * sh / h);
-// 4 bytes a pixel, rows in the same order on both sides.
+// 4 bytes a pixel. flip_rows reads the source as if its rows were stored in
+// the other order (row r is row sh - 1 - r), which saves turning a large
+// picture over in a copy first.
 void RescaleNearest(const uint8_t* source, int source_width, int source_height, uint8_t* destination, int width,
-                    int height);
+                    int height, bool flip_rows = false);
 
 }  // namespace motionfx

@@ -2,10 +2,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "codecs.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -25,25 +25,25 @@ std::optional<ImageFormat> ImageFormatForMime(std::string_view mime) {
 
 bool DecodeImage(std::span<const uint8_t> bytes, Image& out, std::string* error) {
   std::string why;
-  bool ok;
-  if (detail::IsPng(bytes)) {
-    ok = detail::DecodePng(bytes, out, why);
-  } else if (detail::IsJpeg(bytes)) {
-    ok = detail::DecodeJpeg(bytes, out, why);
-  } else {
-    ok = false;
-    why = "not a PNG or JPEG picture";
+  bool ok = false;
+  try {
+    if (detail::IsPng(bytes)) {
+      ok = detail::DecodePng(bytes, out, why);
+    } else if (detail::IsJpeg(bytes)) {
+      ok = detail::DecodeJpeg(bytes, out, why);
+    } else {
+      why = "not a PNG or JPEG picture";
+    }
+  } catch (const std::bad_alloc&) {
+    why = "out of memory";
   }
   return ok || Fail(error, why);
 }
 
 bool DecodeImageFile(const std::string& path, Image& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path + ": " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, path + ": read error");
+  std::vector<uint8_t> bytes;
   std::string why;
-  if (!DecodeImage(bytes, out, &why)) return Fail(error, path + ": " + why);
+  if (!ReadRegularFile(path, bytes, &why) || !DecodeImage(bytes, out, &why)) return Fail(error, path + ": " + why);
   return true;
 }
 
@@ -62,13 +62,14 @@ bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t*
                      int height, size_t row_bytes, std::string* error, int jpeg_quality) {
   std::vector<uint8_t> bytes;
   if (!EncodeImage(format, bgra, width, height, row_bytes, bytes, error, jpeg_quality)) return false;
-  std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return Fail(error, temp + ": " + std::strerror(errno));
+  const std::string temp = path + ".part";
+  std::string why;
+  std::FILE* f = CreatePartFile(path, &why);
+  if (!f) return Fail(error, why);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   written = (std::fclose(f) == 0) && written;
   if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string why = path + ": " + std::strerror(errno);
+    why = path + ": " + std::strerror(errno);
     std::remove(temp.c_str());
     return Fail(error, why);
   }

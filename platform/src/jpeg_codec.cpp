@@ -48,16 +48,18 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error) 
     return false;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxJpegMemory;  // beyond it libjpeg fails instead of allocating
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_BGRA;
-  jpeg_start_decompress(&info);
-  const int64_t count = int64_t(info.output_width) * info.output_height;
-  if (count > kMaxPixels || count < 1) {
+  // Before jpeg_start_decompress, which allocates (and for a progressive
+  // picture zeroes) buffers sized by the header.
+  if (int64_t(info.image_width) * info.image_height > kMaxPixels) {
     jpeg_destroy_decompress(&info);
     error = "picture too large";
     return false;
   }
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
   const size_t row_bytes = size_t(info.output_width) * 4;
   pixels = static_cast<uint8_t*>(std::malloc(row_bytes * info.output_height));
   if (!pixels) {

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <new>
 
 #include "codecs.h"
 
@@ -21,13 +22,21 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error) {
     error = image.message;
     return false;
   }
+  // The header's size, before the pixels are allocated.
   if (int64_t(image.width) * image.height > kMaxPixels) {
     png_image_free(&image);
     error = "picture too large";
     return false;
   }
   image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    error = "out of memory";
+    return false;
+  }
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     error = image.message;
     return false;

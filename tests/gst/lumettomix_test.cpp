@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "../support/hostile_files.h"
 #include "lumetto/mix_interfaces.h"
 #include "motionfx/mixing_filter.h"
 #include "platform/image_codec.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -109,6 +111,49 @@ TEST_F(LumettoMixTest, RowOrderDecidesWhichWayUpPicturesGo) {
     harness_ = nullptr;
     MixingFilter::ResetFirstFrame();
   }
+}
+
+TEST_F(LumettoMixTest, PicturesAndMoviesThatCannotLoadAreReportedWhileFramesFlow) {
+  std::vector<std::pair<std::string, std::string>> reports;  // caption, text
+  const auto previous = platform::SetReportSink([&](const std::string& text, const std::string& caption) {
+    reports.emplace_back(caption, text);
+  });
+  const std::string dir = dir_.string();
+  std::filesystem::create_directories(dir_ / "folder.png");
+  std::filesystem::create_directories(dir_ / "folder.swf");
+  test_support::WaitingFifo picturePipe(dir + "/pipe.png"), moviePipe(dir + "/pipe.swf");
+  test_support::WriteBytes(dir + "/huge.jpg", test_support::ProgressiveJpegClaiming(65000, 65000));
+  test_support::WriteBytes(dir + "/huge.png", test_support::PngClaiming(16384, 16384));
+  test_support::WriteBytes(dir + "/text.png", {'h', 'e', 'l', 'l', 'o'});
+  struct Case {
+    std::string property;
+    const char* caption;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"background-image=" + dir + "/missing.png", "LoadImage", "No such file"},
+      {"background-image=" + dir + "/folder.png", "LoadImage", "is a folder"},
+      {"background-image=" + dir + "/pipe.png", "LoadImage", "is a FIFO"},
+      {"background-image=" + dir + "/text.png", "LoadImage", "not a PNG or JPEG picture"},
+      {"background-image=" + dir + "/huge.jpg", "LoadImage", "picture too large"},
+      {"skin-image=" + dir + "/huge.png", "LoadImage", "picture too large"},
+      {"background-movie=" + dir + "/folder.swf", "LoadMovie", "folder.swf"},
+      {"foreground-movie=" + dir + "/pipe.swf", "LoadMovie", "pipe.swf"},
+  };
+  for (const auto& c : cases) {
+    reports.clear();
+    Start("BGR", c.property.c_str());
+    const auto still = Frame(3, false), person = Frame(3, true);
+    EXPECT_EQ(Push(still, 0), still) << c.property;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Push(person, i * 40 * GST_MSECOND), person) << c.property << ": frame " << i;
+    ASSERT_EQ(reports.size(), 1u) << c.property;
+    EXPECT_EQ(reports[0].first, c.caption);
+    EXPECT_NE(reports[0].second.find(c.says), std::string::npos) << reports[0].second;
+    gst_harness_teardown(harness_);
+    harness_ = nullptr;
+    MixingFilter::ResetFirstFrame();
+  }
+  platform::SetReportSink(previous);
 }
 
 TEST_F(LumettoMixTest, EarlyFramesPassAndYuvIsRefused) {

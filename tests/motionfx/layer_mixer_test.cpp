@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/hostile_files.h"
 #include "platform/image_codec.h"
 #include "platform/report.h"
 #include "swf_writer.h"
@@ -154,6 +155,38 @@ TEST_F(LayerMixerTest, MoviesLoadAndRefuseWhatIsNoMovie) {
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 12, out.begin() + 16), (std::vector<uint8_t>{0, 0, 255, 200}));
   mixer.Stop();
   EXPECT_FALSE(mixer.MovieLoaded(LayerMixer::kBackground));
+}
+
+TEST_F(LayerMixerTest, PicturesThatCannotBeLoadedAreReportedAndLeftOut) {
+  fs::create_directories(dir_ / "folder.png");
+  test_support::WaitingFifo fifo((dir_ / "fifo.png").string());
+  test_support::WriteBytes((dir_ / "huge.jpg").string(), test_support::ProgressiveJpegClaiming(65000, 65000));
+  test_support::WriteBytes((dir_ / "text.png").string(), {'h', 'e', 'l', 'l', 'o'});
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {(dir_ / "missing.png").string(), "No such file"},
+      {(dir_ / "folder.png").string(), "is a folder"},
+      {fifo.Path(), "is a FIFO"},
+      {(dir_ / "text.png").string(), "not a PNG or JPEG picture"},
+      {(dir_ / "huge.jpg").string(), "picture too large"},
+  };
+  for (const auto& c : cases) {
+    Reports reports;
+    LayerMixer mixer;
+    MixParams p;
+    SetPath(p.backgroundImage, c.path);
+    mixer.SetParams(p);
+    EXPECT_FALSE(mixer.ImageLoaded(LayerMixer::kBackground)) << c.path;
+    ASSERT_EQ(reports.seen.size(), 1u) << c.path;
+    EXPECT_EQ(reports.seen[0].first, "LoadImage");
+    const std::string expected = "Can't load image file: \n" + c.path + ": " + c.says;
+    EXPECT_EQ(reports.seen[0].second.substr(0, expected.size()), expected);
+    mixer.Start();
+    EXPECT_EQ(Mix(mixer, 3), std::vector<uint8_t>(kW * kH * 3, 200)) << c.path << ": the camera frame, unharmed";
+  }
 }
 
 TEST_F(LayerMixerTest, BadFramesAreReported) {

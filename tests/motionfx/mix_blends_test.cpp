@@ -80,6 +80,14 @@ TEST(MixBlends, NearestNeighbourRescale) {
   for (size_t i = 0; i < out.size(); i += 4) picked.push_back(out[i]);
   // Rows take source rows 0, 0, 1 (y * 2 / 3); columns 0, 0, 1, 1.
   EXPECT_EQ(picked, (std::vector<uint8_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4}));
+  // Read in the other row order: as if the source were turned over first,
+  // so rows 1, 1, 0; at the same size, the rows reversed.
+  motionfx::RescaleNearest(source.data(), 2, 2, out.data(), 4, 3, true);
+  picked.clear();
+  for (size_t i = 0; i < out.size(); i += 4) picked.push_back(out[i]);
+  EXPECT_EQ(picked, (std::vector<uint8_t>{3, 3, 4, 4, 3, 3, 4, 4, 1, 1, 2, 2}));
+  motionfx::RescaleNearest(source.data(), 2, 2, out.data(), 2, 2, true);
+  EXPECT_EQ(std::vector<uint8_t>({out[0], out[4], out[8], out[12]}), (std::vector<uint8_t>{3, 4, 1, 2}));
 }
 
 namespace {

@@ -1,10 +1,15 @@
 #include "platform/image_codec.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include "../support/child_process.h"
+#include "../support/hostile_files.h"
 
 namespace {
 
@@ -95,4 +100,113 @@ TEST(ImageCodec, MimeTypes) {
   EXPECT_EQ(platform::ImageFormatForMime("image/png"), platform::ImageFormat::Png);
   EXPECT_EQ(platform::ImageFormatForMime("image/jpeg"), platform::ImageFormat::Jpeg);
   EXPECT_FALSE(platform::ImageFormatForMime("image/gif").has_value());
+}
+
+namespace {
+
+// Runs body in a child whose address space is limited to `megabytes` (not
+// under AddressSanitizer, which reserves far more than that for itself);
+// the child's exit code: 100 when the limit could not be set, 101 when an
+// exception escaped, -1 when it died.
+int UnderMemoryLimit(size_t megabytes, const std::function<int()>& body) {
+  return test_support::Reap(test_support::ForkChild([&] {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{megabytes << 20, megabytes << 20};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 100;
+#endif
+    try {
+      return body();
+    } catch (...) {
+      return 101;
+    }
+  }));
+}
+
+}  // namespace
+
+TEST(ImageCodec, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
+  // Small valid pictures of the same makes decode.
+  platform::Image image;
+  ASSERT_TRUE(platform::DecodeImage(test_support::ProgressiveJpegClaiming(64, 64), image));
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(image.pixels[3], 255);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"progressive JPEG of 65000 x 65000 (8 GB of coefficients)", test_support::ProgressiveJpegClaiming(65000, 65000), true},
+      {"progressive JPEG one row over the limit", test_support::ProgressiveJpegClaiming(8192, 8193), true},
+      {"PNG of 16384 x 16384", test_support::PngClaiming(16384, 16384), true},
+      {"PNG one row over the limit", test_support::PngClaiming(8192, 8193), true},
+      // At the limit the pixels are allocated, and the missing rows are the error.
+      {"PNG of 8192 x 8192", test_support::PngClaiming(8192, 8192), false},
+  };
+  for (const auto& c : cases) {
+    // 512 MB: room for the largest picture taken, far from what the headers claim.
+    const int result = UnderMemoryLimit(512, [&] {
+      platform::Image out;
+      std::string error;
+      if (platform::DecodeImage(c.bytes, out, &error)) return 1;
+      return (error == "picture too large") == c.tooLarge ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << c.name;
+  }
+}
+
+TEST(ImageCodec, OnlyRegularFilesAreReadAsPictures) {
+  const auto folder = TempPath("folder");
+  std::filesystem::create_directories(folder);
+  test_support::WaitingFifo fifo(TempPath("fifo"));
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {folder.string(), "is a folder"},
+      {fifo.Path(), "is a FIFO"},
+      {"/dev/zero", "is a device"},
+      {TempPath("missing.png").string(), "No such file"},
+  };
+  for (const auto& c : cases) {
+    platform::Image image;
+    std::string error;
+    EXPECT_FALSE(platform::DecodeImageFile(c.path, image, &error)) << c.path;
+    EXPECT_NE(error.find(c.path + ": " + c.says), std::string::npos) << error;
+  }
+  std::filesystem::remove(folder);
+}
+
+TEST(ImageCodec, WrittenPicturesNeverReplaceWhatIsNotARegularFile) {
+  const auto px = Picture();
+  const auto dir = TempPath("out");
+  std::filesystem::create_directories(dir);
+  const auto target = dir / "target.png";
+  ASSERT_TRUE(platform::EncodeImageFile(platform::ImageFormat::Png, target, px.data(), 5, 3, 20));
+  const auto before = std::filesystem::file_size(target);
+  std::filesystem::create_symlink(target, dir / "link.png");
+  std::filesystem::create_symlink(target, dir / "behind.png.part");  // the temporary name
+  std::filesystem::create_directories(dir / "folder.png");
+  test_support::WaitingFifo fifo((dir / "fifo.png").string());
+  struct Case {
+    std::filesystem::path path;
+    std::filesystem::file_type stays;
+  };
+  const Case cases[] = {
+      {dir / "link.png", std::filesystem::file_type::symlink},
+      {dir / "fifo.png", std::filesystem::file_type::fifo},
+      {dir / "folder.png", std::filesystem::file_type::directory},
+      {dir / "behind.png", std::filesystem::file_type::not_found},
+  };
+  const std::vector<uint8_t> other(4 * 4 * 4, 7);
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(platform::EncodeImageFile(platform::ImageFormat::Png, c.path, other.data(), 4, 4, 16, &error))
+        << c.path;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.stays) << c.path << ": " << error;
+  }
+  EXPECT_EQ(std::filesystem::file_size(target), before) << "nothing written through a link";
+  std::filesystem::remove_all(dir);
 }

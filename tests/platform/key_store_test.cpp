@@ -185,12 +185,23 @@ TEST_F(KeyStoreTest, TemporariesOfKilledWritersAreRemovedByTheNextChange) {
   ASSERT_TRUE(store.Write(kKey, "Kept", RegValue::Dword(7)));
   std::mt19937 random(std::random_device{}());
   for (int kill = 0; kill < 30; ++kill) {
+    // Each writer says when its first change is stored, so on a busy machine
+    // the kills still land while writing goes on.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       KeyStore mine(file_);
-      for (uint32_t i = 0;; ++i) mine.Write(kKey, "Counter", RegValue::Dword(i));
+      for (uint32_t i = 0;; ++i) {
+        mine.Write(kKey, "Counter", RegValue::Dword(i));
+        if (i == 0 && write(started[1], "1", 1) != 1) _exit(1);
+      }
     }
+    close(started[1]);
+    char byte;
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    close(started[0]);
     usleep(random() % 5000);
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/hostile_files.h"
 #include "platform/image_codec.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +27,11 @@ class LumettoFx : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Runs lumetto-fx with the arguments; returns its exit status and keeps what
-  // it said and printed.
-  int Run(const std::string& args) {
-    const std::string command = std::string(LUMETTO_FX) + " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
+  // Runs lumetto-fx with the arguments (after a shell prefix); returns its
+  // exit status and keeps what it said and printed.
+  int Run(const std::string& args, const std::string& prefix = "") {
+    const std::string command =
+        prefix + std::string(LUMETTO_FX) + " " + args + " 2>" + Path("stderr") + " >" + Path("stdout");
     const int status = std::system(command.c_str());
     said_ = Read("stderr");
     printed_ = Read("stdout");
@@ -108,10 +110,15 @@ TEST_F(LumettoFx, ProcessMixesABackgroundPictureBehindThePerson) {
 
 TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
   WriteFrames("ragged.raw", 2, 5);
+  WriteFrames("in.raw", 2);
+  WriteFrames("empty.raw", 0);
+  fs::create_directories(Path("folder"));
+  test_support::WaitingFifo fifo(Path("fifo"));
+  const std::string process = "process --width 8 --height 6 --bpp 3 --in " + Path("in.raw") + " --out " + Path("out");
   struct Case {
     const char* name;
     std::string args;
-    const char* says;
+    std::string says;
   };
   const Case cases[] = {
       {"missing file", "detect --width 8 --height 6 --bpp 3 --in " + Path("none.raw") + " --movemaps " + Path("out"),
@@ -131,9 +138,20 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
        "bad value \"12by3\" for --size"},
       {"snapshot without --out", "snapshot " + std::string(SKIN_MOVIE), "--out is required"},
       {"swfinfo without files", "swfinfo", "a FILE is required"},
+      {"snapshot of a folder", "snapshot " + Path("folder") + " --out " + Path("out"), "folder: cannot open file: is a folder"},
+      {"snapshot of a FIFO", "snapshot " + fifo.Path() + " --out " + Path("out"), "fifo: cannot open file: is a FIFO"},
+      {"missing picture", process + " --background-image " + Path("none.png"),
+       "LoadImage: Can't load image file: \n" + Path("none.png") + ": No such file"},
+      {"folder as a picture", process + " --skin-image " + Path("folder"), "folder: is a folder"},
+      {"not a picture", process + " --foreground-image " + Path("in.raw"), "in.raw: not a PNG or JPEG picture"},
+      {"two outputs, one file", process + " --movemaps " + Path("folder/../out"), "are the same file"},
+      // 8.4 GB before the first frame, were it not refused.
+      {"frames too large", "process --width 32768 --height 32768 --bpp 4 --in " + Path("empty.raw") + " --out " + Path("out"),
+       "32768 x 32768 frames are too large"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.args), 2) << c.name;
+    // No case may need much memory: 1 GB of address space at most.
+    EXPECT_EQ(Run(c.args, "ulimit -v 1048576; "), 2) << c.name;
     EXPECT_NE(said_.find(c.says), std::string::npos) << c.name << ": " << said_;
     EXPECT_FALSE(fs::exists(Path("out"))) << c.name;
     EXPECT_FALSE(fs::exists(Path("out.part"))) << c.name;
@@ -147,6 +165,32 @@ TEST_F(LumettoFx, HelpGivesEachSettingsRangeAndDefault) {
     EXPECT_NE(printed_.find(line), std::string::npos) << line;
 }
 
+TEST_F(LumettoFx, OutputsAreDistinctRegularFiles) {
+  WriteFrames("in.raw", 2);
+  const std::string process = "process --width 8 --height 6 --bpp 3 --in " + Path("in.raw");
+  std::ofstream(Path("kept.raw")) << "kept";
+  fs::create_hard_link(Path("kept.raw"), Path("other-name.raw"));
+  fs::create_symlink(Path("kept.raw"), Path("link.raw"));
+  test_support::WaitingFifo fifo(Path("fifo.raw"));
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {" --out " + Path("kept.raw") + " --movemaps " + Path("other-name.raw"), "are the same file"},
+      {" --out " + Path("link.raw"), "link.raw: is a symbolic link, not a regular file; left as it is"},
+      {" --out " + Path("fifo.raw"), "fifo.raw: is a FIFO, not a regular file; left as it is"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(process + c.args), 2) << c.args;
+    EXPECT_NE(said_.find(c.says), std::string::npos) << said_;
+  }
+  EXPECT_EQ(Read("kept.raw"), "kept");
+  EXPECT_TRUE(fs::is_symlink(Path("link.raw")));
+  EXPECT_EQ(fs::status(Path("fifo.raw")).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::hard_link_count(Path("kept.raw")), 2u);
+}
+
 TEST_F(LumettoFx, SwfInfoPrintsEachHeaderOrSaysNotAnSwfFile) {
   WriteFrames("frames.raw", 1);
   const std::string movie = SKIN_MOVIE, other = Path("frames.raw");
@@ -158,6 +202,12 @@ TEST_F(LumettoFx, SwfInfoPrintsEachHeaderOrSaysNotAnSwfFile) {
   EXPECT_GT(std::stoull(first.substr(movie.size() + 3)), fs::file_size(movie));
   EXPECT_EQ(first.substr(first.size() - 10), "\t1\t640\t480") << first;
   EXPECT_EQ(printed_.substr(first.size() + 1), other + "\tnot an SWF file\n");
+
+  // Neither waits on a FIFO nor reads a folder.
+  fs::create_directories(Path("folder.swf"));
+  test_support::WaitingFifo fifo(Path("fifo.swf"));
+  EXPECT_EQ(Run("swfinfo " + fifo.Path() + " " + Path("folder.swf")), 2);
+  EXPECT_EQ(printed_, fifo.Path() + "\tnot an SWF file\n" + Path("folder.swf") + "\tnot an SWF file\n");
 }
 
 TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {

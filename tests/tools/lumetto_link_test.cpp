@@ -72,6 +72,7 @@ TEST(LumettoLink, BadArgumentsExitWithTwo) {
       {LUMETTO_LINK, "client", "IPC_1_1_0002"},
       {LUMETTO_LINK, "client", "IPC_1_1_0002", "--read", "x"},
       {LUMETTO_LINK, "client", "IPC_1_1_0002", "--write", "/nonexistent/file"},
+      {LUMETTO_LINK, "client", "IPC_1_1_0002", "--write", std::filesystem::temp_directory_path().string()},
   };
   for (const auto& argv : cases) {
     SpawnedProcess tool(argv);

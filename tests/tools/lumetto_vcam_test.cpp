@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/image_codec.h"
+#include "platform/key_store.h"
+#include "platform/utf.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,20 @@ TEST_F(LumettoVcam, InterruptEndsTheStreamCleanly) {
   ASSERT_TRUE(platform::DecodeImageFile(Path("last.png"), last));
   EXPECT_EQ(last.width, 320);
   EXPECT_GT(fs::file_size(Path("out.avi")), 1000u);
+}
+
+TEST_F(LumettoVcam, SaysWhyItsOutputCannotBeMadeAndOutlivesABadPicture) {
+  EXPECT_EQ(Run("--standalone --frames 2 --output " + Path("missing/out.avi")), 1);
+  EXPECT_NE(said_.find("No such file or directory"), std::string::npos) << said_;
+
+  // A folder stored as the background picture is reported, and the camera streams.
+  fs::create_directories(Path("folder.png"));
+  ASSERT_TRUE(platform::KeyStore(dir_ / "lumetto" / "user.reg")
+                  .Write("Software\\Lumetto\\Settings", "BackgroundImage", platform::RegValue::Sz(platform::ToUtf16(Path("folder.png")))));
+  ASSERT_EQ(Run("--standalone --frames 8 --output " + Path("out.avi")), 0) << said_;
+  EXPECT_NE(said_.find("LoadImage: Can't load image file: \n" + Path("folder.png") + ": is a folder"), std::string::npos)
+      << said_;
+  EXPECT_NE(said_.find("8 frames"), std::string::npos) << said_;
 }
 
 TEST_F(LumettoVcam, ExplainsWhatIsMissingAndRefusesBadArguments) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "run_checks.h"
 
 namespace fx {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     std::fputs(fx::Usage(), stderr);
     return 2;
   }
+  if (const std::string refused = fx::CheckRun(*options); !refused.empty()) return fx::Fail(refused);
   if (options->command == "detect") return fx::RunDetect(*options);
   if (options->command == "correct") return fx::RunCorrect(*options);
   if (options->command == "process") return fx::RunProcess(*options);

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace fx {
 
 FrameReader::~FrameReader() {
@@ -61,8 +63,7 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::Open(const std::string& path, std::string& error) {
   path_ = path;
   temp_ = path + ".part";
-  file_ = std::fopen(temp_.c_str(), "wb");
-  if (!file_) error = temp_ + ": " + std::strerror(errno);
+  file_ = platform::CreatePartFile(path, &error);
   return file_ != nullptr;
 }
 

@@ -34,7 +34,8 @@ class FrameReader {
 };
 
 // A file written under a temporary name and renamed into place by Commit();
-// dropped without a trace if never committed.
+// dropped without a trace if never committed. Open refuses a path where
+// something other than a regular file stands.
 class AtomicFile {
  public:
   AtomicFile() = default;

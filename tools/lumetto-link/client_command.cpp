@@ -1,8 +1,8 @@
 // lumetto-link client NAME --write FILE: writes the file's bytes into the
 // named channel, one block per Write call, and prints how many were written.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,13 +15,26 @@ namespace lumetto_link {
 namespace {
 // How long one Write may wait for a free block before the copy gives up.
 constexpr uint32_t kWriteWaitMs = 5000;
+
+// The whole file, which may be a pipe; 0 or the errno value of the failure
+// (a folder fails on its first read).
+int ReadAll(const std::string& path, std::vector<char>& bytes) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return errno;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  const int error = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  return error;
+}
 }  // namespace
 
 int ClientCommand(const Args& args) {
   if (args.size() != 3 || args[1] != "--write") return BadArguments("client needs NAME --write FILE");
-  std::ifstream in(args[2], std::ios::binary);
-  if (!in) return BadArguments("cannot read '" + args[2] + "'");
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<char> bytes;
+  if (const int error = ReadAll(args[2], bytes))
+    return BadArguments("cannot read '" + args[2] + "': " + std::strerror(error));
 
   const std::u16string name = platform::ToUtf16(args[0]);
   APP_CFG::IPC::Client client(name.c_str());

@@ -120,16 +120,20 @@ gboolean OnInterrupt(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+void PrintError(GstMessage* message) {
+  GError* error = nullptr;
+  gchar* detail = nullptr;
+  gst_message_parse_error(message, &error, &detail);
+  std::fprintf(stderr, "\nlumetto-vcam: %s\n", error->message);
+  if (detail) std::fprintf(stderr, "  (%s)\n", detail);
+  g_error_free(error);
+  g_free(detail);
+}
+
 gboolean OnBus(GstBus*, GstMessage* message, gpointer data) {
   auto* run = static_cast<Run*>(data);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-    GError* error = nullptr;
-    gchar* detail = nullptr;
-    gst_message_parse_error(message, &error, &detail);
-    std::fprintf(stderr, "\nlumetto-vcam: %s\n", error->message);
-    if (detail) std::fprintf(stderr, "  (%s)\n", detail);
-    g_error_free(error);
-    g_free(detail);
+    PrintError(message);
     run->status = 1;
     g_main_loop_quit(run->loop);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
@@ -226,7 +230,17 @@ int main(int argc, char** argv) {
 
   std::fprintf(stderr, "lumetto-vcam: sending to %s (Ctrl-C stops)\n",
                !o.output.empty() ? o.output.c_str() : o.window ? "a window" : o.device.c_str());
-  if (gst_element_set_state(run.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) run.status = 1;
+  if (gst_element_set_state(run.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The element that failed (an output file that cannot be made, say) has
+    // posted why; the main loop that would show it does not run.
+    GstBus* failed = gst_pipeline_get_bus(GST_PIPELINE(run.pipeline));
+    if (GstMessage* message = gst_bus_pop_filtered(failed, GST_MESSAGE_ERROR)) {
+      PrintError(message);
+      gst_message_unref(message);
+    }
+    gst_object_unref(failed);
+    run.status = 1;
+  }
   if (!run.status) g_main_loop_run(run.loop);
   gst_element_set_state(run.pipeline, GST_STATE_NULL);
   ReportRate(&run);

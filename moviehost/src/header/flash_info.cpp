@@ -5,6 +5,7 @@
 #include "format/reader.h"
 #include "header/byte_source.h"
 #include "moviehost/flash_info.h"
+#include "platform/regular_file.h"
 #include "text/path_text.h"
 
 namespace SWF {
@@ -23,7 +24,7 @@ void ReadPadded(const detail::ByteSource& source, uint8_t* buffer, size_t size) 
 
 int ReadInfo(const std::string& path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
              int32_t* compressed) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::OpenRegularFile(path);
   if (!file) return 0;
   detail::ByteSource plain = detail::FileSource(file);
   uint8_t head[format::kFileHeaderBytes] = {};

@@ -10,6 +10,7 @@
 #include "engine/stage.h"
 #include "engine/script.h"
 #include "format/file_header.h"
+#include "platform/regular_file.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
@@ -39,9 +40,10 @@ std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* 
 }
 
 std::unique_ptr<Movie> Movie::LoadFile(const std::string& path, std::string* error, platform::TickCounter& ticks) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* f = platform::OpenRegularFile(path, &why);
   if (!f) {
-    if (error) *error = "cannot open file";
+    if (error) *error = "cannot open file: " + why;
     return nullptr;
   }
   std::vector<uint8_t> bytes;

@@ -25,7 +25,9 @@ enum class ImageFormat { Png, Jpeg };
 // "image/png" and "image/jpeg" (also "image/jpg"); anything else has no codec.
 std::optional<ImageFormat> ImageFormatForMime(std::string_view mime);
 
-// Decodes PNG or JPEG, recognised by their signature bytes.
+// Decodes PNG or JPEG, recognised by their signature bytes. Pictures of more
+// pixels than the codecs' limit are refused from their header. The file
+// variant reads regular files only.
 [[nodiscard]] bool DecodeImage(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
 [[nodiscard]] bool DecodeImageFile(const std::string& path, Image& out, std::string* error = nullptr);
 
@@ -35,7 +37,8 @@ std::optional<ImageFormat> ImageFormatForMime(std::string_view mime);
                                std::string* error = nullptr, int jpeg_quality = 90);
 
 // Encodes and writes the file through a temporary file and a rename, so a
-// failure never leaves a half-written picture under the final name.
+// failure never leaves a half-written picture under the final name; refuses
+// to replace anything but a regular file at `path`.
 [[nodiscard]] bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t* bgra,
                                    int width, int height, size_t row_bytes,
                                    std::string* error = nullptr, int jpeg_quality = 90);
