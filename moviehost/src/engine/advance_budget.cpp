@@ -15,7 +15,6 @@ void AdvanceBudget::Begin() {
 
 bool AdvanceBudget::Spend(uint64_t steps) {
   if (exhausted_) return false;
-  total_ += steps;
   const bool stopped = stop_ && stop_->load(std::memory_order_relaxed);
   bool late = false;
   if (steps >= untilClock_) {
@@ -31,6 +30,7 @@ bool AdvanceBudget::Spend(uint64_t steps) {
     return false;
   }
   left_ -= steps;
+  total_ += steps;
   return true;
 }
 

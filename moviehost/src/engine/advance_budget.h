@@ -28,7 +28,7 @@ class AdvanceBudget {
   bool Exhausted() const { return exhausted_; }
   // Set once any advance ran out (a stop does not count).
   bool EverRanOut() const { return ranOut_; }
-  // Total steps taken by every advance so far.
+  // Steps granted to every advance so far.
   uint64_t TotalSteps() const { return total_; }
 
  private:
