@@ -20,6 +20,19 @@
 
 namespace {
 
+// AddressSanitizer reserves terabytes of address space: no address-space
+// limit under it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HOSTILE_TEST_ASAN)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr size_t kScriptBudget = 16u << 20;
 constexpr uint64_t kAdvanceSteps = 1'000'000;
 constexpr uint64_t kDrawUnits = 2'000'000;
@@ -172,7 +185,7 @@ TEST(HostileMovie, TagListsPastTheTimelineBudgetFailToLoadWithinAGigabyte) {
     EXPECT_LT(bytes.size(), size_t(1) << 20) << "a small file";
     const pid_t child = test_support::ForkChild([&bytes] {
       const rlimit limit{size_t(1) << 30, size_t(1) << 30};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+      if (!kAddressSanitizer && setrlimit(RLIMIT_AS, &limit) != 0) return 2;
       std::string error;
       auto movie = SWF::Movie::Load(bytes, &error);
       return !movie && error.find("frames, tags and scripts") != std::string::npos ? 0 : 1;
@@ -220,17 +233,23 @@ TEST(HostileMovie, ThePlayerLoadsOrRefusesEachAndAlwaysStops) {
   }
 }
 
-// A stop while the worker is still inside a long load (the mixer's load
-// time-out passing) ends the worker instead of waiting for the load.
-TEST(HostileMovie, StopDuringALoadEndsTheWorker) {
-  const std::string path = fixtures::WriteFile("ping-pong.swf", hostile::PingPong());
+// A stop while the worker is still inside a load that would take minutes
+// (the mixer's load time-out passing) ends the worker instead of waiting for
+// the load; so does the last owner letting go.
+TEST(HostileMovie, StopDuringALongLoadEndsTheWorker) {
+  const std::string path = fixtures::WriteFile("slow.swf", hostile::SlowToMeasure());
   const int threads = Threads();
-  for (unsigned long timeout : {0ul, 1ul, 20ul}) {
+  {
     SWF::Flash f;
-    f.Load(path.c_str(), timeout);  // may or may not be done in time
+    EXPECT_EQ(f.Load(path.c_str(), 200), 0);
     EXPECT_EQ(f.Stop(30000), 1);
     EXPECT_EQ(Threads(), threads);
   }
+  {
+    SWF::Flash f;
+    EXPECT_EQ(f.Load(path.c_str(), 200), 0);
+  }
+  EXPECT_EQ(Threads(), threads);
   std::remove(path.c_str());
 }
 

@@ -57,6 +57,14 @@ Bytes PingPong() {
   return w.Finish(true);
 }
 
+Bytes SlowToMeasure() {
+  Writer w(8, 100, 100, 25);
+  const uint16_t dot = w.Shape({Path::Rect(0, 0, 1, 1)}, Solid({255, 0, 0, 255}));
+  for (int depth = 1; depth <= 65535; ++depth) w.PlaceObject(depth, {dot});
+  for (int f = 0; f < 65535; ++f) w.ShowFrame();
+  return w.Finish(true);
+}
+
 Bytes ManyEdges() {
   Writer w(8, 100, 100, 25);
   // Edges from top to bottom and back, each crossing every row of pixels.

@@ -19,6 +19,9 @@ Bytes GrowingString();
 Bytes GrowingVariable();
 // A first-frame gotoAndPlay to a far frame whose own script jumps back.
 Bytes PingPong();
+// 65,535 objects on 65,535 frames: the player's measure of the stage over
+// every frame takes minutes.
+Bytes SlowToMeasure();
 // One shape of 900,000 edges placed 100 x 100 times.
 Bytes ManyEdges();
 // A thousand masks, each over an object of its own.
