@@ -32,6 +32,7 @@ struct Worker {
       if (minH == 0 || h < minH) minH = h;
       if (h > maxH) maxH = h;
     }
+    if (ctx->stopping) return false;
     movie->GotoFrame(0, false);
     movie->Play();
     std::lock_guard lock(ctx->mutex);
