@@ -9,7 +9,8 @@ seconds=${1:-300}
 command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang libclang-rt-14-dev)"; exit 1; }
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMETTO_FUZZ=ON -DLUMETTO_PLATFORM_FREE_ONLY=ON >/dev/null
-cmake --build build-fuzz --parallel 1 --target zip_reader_fuzz ini_reader_fuzz movie_fuzz movie_corpus
+cmake --build build-fuzz --parallel 1 --target zip_reader_fuzz ini_reader_fuzz movie_fuzz movie_corpus \
+  movie_script_fuzz
 for target in zip ini; do
   corpus=build-fuzz/corpus-$target
   mkdir -p "$corpus"
@@ -22,4 +23,10 @@ corpus=build-fuzz/corpus-movie
 mkdir -p "$corpus"
 build-fuzz/fuzz/movie_corpus "$corpus"
 build-fuzz/fuzz/movie_fuzz -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=1024 -timeout=10 \
+  -print_final_stats=1 "$corpus"
+# Scripts: action bodies on the frames of a fixed movie, from hand-made starters.
+corpus=build-fuzz/corpus-script
+mkdir -p "$corpus"
+cp -n fuzz/corpus/script/* "$corpus"/
+build-fuzz/fuzz/movie_script_fuzz -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -timeout=10 \
   -print_final_stats=1 "$corpus"

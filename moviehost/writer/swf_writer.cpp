@@ -257,6 +257,15 @@ uint16_t Writer::Bitmap(int width, int height, const std::vector<Rgba>& pixels) 
   return id;
 }
 
+uint16_t Writer::EncodedBitmap(const std::vector<uint8_t>& data) {
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  b.Bytes(data);
+  Tag(21, b.out);  // DefineBitsJPEG2
+  return id;
+}
+
 uint16_t Writer::SquareFont() {
   const uint16_t id = NextId();
   Bits glyph;

@@ -76,10 +76,14 @@ class Writer {
   void Label(const std::string& name);
   void ShowFrame();
 
+  // Encoded picture bytes (JPEG or PNG) as DefineBitsJPEG2, taken as given.
+  uint16_t EncodedBitmap(const std::vector<uint8_t>& data);
+  // Any tag with the body as given, for movies the calls above cannot make.
+  void Tag(uint16_t code, const std::vector<uint8_t>& body);
+
   std::vector<uint8_t> Finish(bool compressed);
 
  private:
-  void Tag(uint16_t code, const std::vector<uint8_t>& body);
   uint16_t NextId() { return nextId_++; }
   int version_;
   double width_, height_, frameRate_;

@@ -40,7 +40,9 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error) 
   info.err = jpeg_std_error(&manager.base);
   manager.base.error_exit = OnError;
   manager.base.output_message = OnMessage;
-  uint8_t* pixels = nullptr;  // malloc'd: survives a longjmp without leaking
+  // malloc'd, so the error path can free it after a longjmp; volatile, since
+  // it changes after setjmp and the error path must see the new value.
+  uint8_t* volatile pixels = nullptr;
   if (setjmp(manager.jump)) {
     jpeg_destroy_decompress(&info);
     std::free(pixels);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../moviehost/hostile_movies.h"
 #include "../support/hostile_files.h"
 #include "platform/image_codec.h"
 
@@ -231,4 +232,16 @@ TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {
   const uint8_t* middle = &image.pixels[(100 * 320 + 160) * 4];
   EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
   EXPECT_EQ(image.pixels[(100 * 320 + 5) * 4 + 1], 255) << "beside the stage: the background only";
+}
+
+TEST_F(LumettoFx, SnapshotOfAStageTooLargeForAPictureIsScaledDown) {
+  const hostile::Bytes movie = hostile::HugeStage();  // 2^30 twips a side
+  std::ofstream(Path("huge.swf"), std::ios::binary).write(reinterpret_cast<const char*>(movie.data()),
+                                                           std::streamsize(movie.size()));
+  ASSERT_EQ(Run("snapshot " + Path("huge.swf") + " --out " + Path("huge.png")), 0) << said_;
+  platform::Image image;
+  ASSERT_TRUE(platform::DecodeImageFile(Path("huge.png"), image));
+  EXPECT_EQ(image.width, 4096);
+  EXPECT_EQ(image.height, 4096);
+  EXPECT_EQ(image.pixels[(10 * 4096 + 10) * 4 + 2], 255) << "the red square in the corner";
 }

@@ -14,8 +14,9 @@ int RunSnapshot(const Options& o) {
   auto movie = SWF::Movie::LoadFile(path, &error);
   if (!movie) return Fail(path + ": " + error);
   movie->Advance(o.advance);
-  const int w = o.width ? o.width : int(movie->StageWidth());
-  const int h = o.height ? o.height : int(movie->StageHeight());
+  // A stage larger than any snapshot is drawn scaled down to one.
+  const int w = o.width ? o.width : int(movie->SnapshotWidth());
+  const int h = o.height ? o.height : int(movie->SnapshotHeight());
   if (w <= 0 || h <= 0) return Fail(path + ": the stage is empty; give --size");
 
   std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);

@@ -50,7 +50,9 @@ class Flash {
 
   // 1 when there was no player or its worker ended within the time-out.
   int Stop(unsigned long timeout);
-  // 0 for either size means the screen's.
+  // 0 for either size means the screen's. A side above
+  // Movie::kMaxSnapshotSide (4096) is refused: a movie loads at its stage
+  // size fitted within that bound, aspect kept.
   int SetMovieSize(unsigned width, unsigned height, unsigned long timeout);
   // y counts from the top; fails outside the movie.
   int SetCursorPosition(unsigned x, unsigned y, unsigned long timeout);

@@ -68,7 +68,32 @@ std::vector<uint8_t> CleanJpeg(std::span<const uint8_t> data) {
   return out;
 }
 
-std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_t> tables) {
+uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The largest size any frame header in the stream claims, in pixels; 0 when
+// there is none. Every FFCx marker counts wherever it stands: entropy-coded
+// data stuffs its FF bytes, so only real markers match, and a decoder that
+// fails on a second frame header has allocated for the first.
+int64_t ClaimedJpegPixels(std::span<const uint8_t> data) {
+  int64_t most = 0;
+  for (size_t i = 0; i + 9 <= data.size(); ++i) {
+    if (data[i] != 0xFF) continue;
+    const uint8_t m = data[i + 1];
+    if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) continue;
+    // length (2), precision (1), height (2), width (2)
+    const int64_t height = int64_t(data[i + 5]) << 8 | data[i + 6], width = int64_t(data[i + 7]) << 8 | data[i + 8];
+    most = std::max(most, width * height);
+  }
+  return most;
+}
+
+// A PNG's size from its first chunk, which must be the header; 0 without one.
+int64_t ClaimedPngPixels(std::span<const uint8_t> data) {
+  if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return 0;
+  return int64_t(Big32(data.data() + 16)) * Big32(data.data() + 20);
+}
+
+std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_t> tables, LoadBudget& budget) {
   std::vector<uint8_t> bytes;
   if (tag.needsTables && tables.size() >= 4) {
     // Tables without their EOI, then the picture without its SOI.
@@ -79,9 +104,14 @@ std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_
   }
   const bool png = bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P';
   if (!png) bytes = CleanJpeg(bytes);
+  // A picture that claims no size cannot decode; one that claims too much is
+  // left out before the decoder allocates for it.
+  const int64_t claimed = png ? ClaimedPngPixels(bytes) : ClaimedJpegPixels(bytes);
+  if (claimed <= 0 || claimed > format::kMaxBitmapPixels) return std::nullopt;
+  budget.AddBitmapPixels(claimed);
   platform::Image image;
   if (!platform::DecodeImage(bytes, image)) return std::nullopt;
-  if (TooLarge(image.width, image.height)) return std::nullopt;
+  if (int64_t(image.width) * image.height > claimed) return std::nullopt;
   Bitmap out;
   out.width = image.width;
   out.height = image.height;
@@ -104,10 +134,11 @@ std::optional<Bitmap> DecodeEncoded(const BitmapTag& tag, std::span<const uint8_
   return out;
 }
 
-std::optional<Bitmap> DecodeLossless(const BitmapTag& tag) {
+std::optional<Bitmap> DecodeLossless(const BitmapTag& tag, LoadBudget& budget) {
   const int w = tag.width, h = tag.height;
   if (w == 0 || h == 0) return std::nullopt;
   if (TooLarge(w, h)) return std::nullopt;
+  budget.AddBitmapPixels(int64_t(w) * h);
   Bitmap out;
   out.width = w;
   out.height = h;
@@ -149,8 +180,8 @@ std::optional<Bitmap> DecodeLossless(const BitmapTag& tag) {
 
 }  // namespace
 
-std::optional<Bitmap> DecodeBitmap(const BitmapTag& tag, std::span<const uint8_t> tables) {
-  return tag.kind == BitmapTag::Kind::Lossless ? DecodeLossless(tag) : DecodeEncoded(tag, tables);
+std::optional<Bitmap> DecodeBitmap(const BitmapTag& tag, std::span<const uint8_t> tables, LoadBudget& budget) {
+  return tag.kind == BitmapTag::Kind::Lossless ? DecodeLossless(tag, budget) : DecodeEncoded(tag, tables, budget);
 }
 
 }  // namespace SWF::engine

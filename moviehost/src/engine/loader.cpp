@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/bitmap_decoder.h"
+#include "engine/load_budget.h"
 #include "format/limits.h"
 #include "format/movie_file.h"
 #include "format/reader.h"
@@ -17,10 +18,20 @@ using format::Bytes;
 
 struct LoadState {
   MovieData& movie;
+  LoadBudget& budget;
   std::vector<uint8_t> jpegTables;
-  int64_t bitmapPixels = 0;
-  size_t edges = 0;
 };
+
+// What a parsed display-list tag keeps on the heap besides itself.
+size_t HeapBytes(const ControlTag& tag) {
+  const auto* place = std::get_if<format::PlaceTag>(&tag);
+  return place && place->name ? place->name->capacity() : 0;
+}
+
+// A frame script costs its bytes, its vector and the queue entry each run of
+// it takes.
+constexpr size_t kActionOverhead = sizeof(std::vector<uint8_t>) + 2 * sizeof(void*);
+constexpr size_t kLabelOverhead = 64;  // a map node
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -38,45 +49,52 @@ void Define(LoadState& state, uint16_t id, Character&& character) {
   state.movie.characters.try_emplace(id, std::make_shared<const Character>(std::move(character)));
 }
 
-void AddEdges(LoadState& state, size_t n) {
-  state.edges += n;
-  if (state.edges > format::kMaxTotalEdges) throw format::LimitError("too many edges in the movie");
-}
-
 // Reads one tag list (the file's or a sprite's) into `timeline`; definitions
 // go to the movie's dictionary. Only the file's list may define characters.
 void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
   format::TagWalker walker(tags);
   format::Tag t;
   timeline.frames.emplace_back();
+  state.budget.AddTimelineBytes(sizeof(Frame));
+  size_t count = 0;
   while (walker.Next(t)) {
     if (t.code == tag::kEnd) break;
+    if (++count % 4096 == 0) state.budget.CheckStop();
     try {
       Frame& frame = timeline.frames.back();
+      auto control = [&](ControlTag&& parsed) {
+        state.budget.AddTimelineBytes(sizeof(ControlTag) + HeapBytes(parsed));
+        frame.tags.push_back(std::move(parsed));
+      };
       switch (t.code) {
         case tag::kShowFrame:
           if (timeline.frames.size() >= format::kMaxFrames) throw format::LimitError("too many frames");
+          state.budget.AddTimelineBytes(sizeof(Frame));
           timeline.frames.emplace_back();
           break;
         case tag::kPlaceObject:
-          frame.tags.push_back(format::ParsePlace(t.data, 1));
+          control(format::ParsePlace(t.data, 1));
           break;
         case tag::kPlaceObject2:
-          frame.tags.push_back(format::ParsePlace(t.data, 2));
+          control(format::ParsePlace(t.data, 2));
           break;
         case tag::kPlaceObject3:
-          frame.tags.push_back(format::ParsePlace(t.data, 3));
+          control(format::ParsePlace(t.data, 3));
           break;
         case tag::kRemoveObject:
-          frame.tags.push_back(format::ParseRemove(t.data, 1));
+          control(format::ParseRemove(t.data, 1));
           break;
         case tag::kRemoveObject2:
-          frame.tags.push_back(format::ParseRemove(t.data, 2));
+          control(format::ParseRemove(t.data, 2));
           break;
-        case tag::kFrameLabel:
-          timeline.labels.try_emplace(Lower(format::ParseFrameLabel(t.data)), unsigned(timeline.frames.size() - 1));
+        case tag::kFrameLabel: {
+          std::string label = Lower(format::ParseFrameLabel(t.data));
+          state.budget.AddTimelineBytes(kLabelOverhead + label.size());
+          timeline.labels.try_emplace(std::move(label), unsigned(timeline.frames.size() - 1));
           break;
+        }
         case tag::kDoAction:
+          state.budget.AddTimelineBytes(kActionOverhead + t.data.size());
           frame.actions.emplace_back(t.data.begin(), t.data.end());
           break;
         default:
@@ -96,7 +114,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               const int v = t.code == tag::kDefineShape ? 1 : t.code == tag::kDefineShape2 ? 2
                           : t.code == tag::kDefineShape3 ? 3 : 4;
               auto shape = format::ParseShape(t.data, v);
-              AddEdges(state, CountEdges(shape.shape));
+              state.budget.AddEdges(CountEdges(shape.shape));
               ShapeCharacter c{shape.shape.bounds, std::move(shape.shape), {}};
               c.geometry = geometry::BuildGeometry(c.shape);
               Define(state, shape.id, std::move(c));
@@ -105,7 +123,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
             case tag::kDefineMorphShape:
             case tag::kDefineMorphShape2: {
               auto morph = format::ParseMorphShape(t.data, t.code == tag::kDefineMorphShape ? 1 : 2);
-              AddEdges(state, morph.startEdges.size() + morph.endEdges.size());
+              state.budget.AddEdges(morph.startEdges.size() + morph.endEdges.size());
               const uint16_t id = morph.id;
               Define(state, id, MorphCharacter{std::move(morph)});
               break;
@@ -120,10 +138,8 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
             case tag::kDefineBitsLossless:
             case tag::kDefineBitsLossless2: {
               const auto bitmapTag = format::ParseBitmap(t.data, t.code);
-              auto bitmap = DecodeBitmap(bitmapTag, state.jpegTables);
+              auto bitmap = DecodeBitmap(bitmapTag, state.jpegTables, state.budget);
               if (!bitmap) break;
-              state.bitmapPixels += int64_t(bitmap->width) * bitmap->height;
-              if (state.bitmapPixels > format::kMaxTotalBitmapPixels) throw format::LimitError("too many bitmap pixels");
               Define(state, bitmapTag.id, std::move(*bitmap));
               break;
             }
@@ -134,7 +150,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               FontCharacter c;
               c.emSquare = font.emSquare;
               for (const auto& glyph : font.glyphs) {
-                AddEdges(state, glyph.size());
+                state.budget.AddEdges(glyph.size());
                 c.glyphs.push_back(geometry::BuildGlyphGeometry(glyph));
               }
               Define(state, font.id, std::move(c));
@@ -171,14 +187,14 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
 
 }  // namespace
 
-std::unique_ptr<MovieData> LoadMovieData(std::span<const uint8_t> file, std::string* error) {
+std::unique_ptr<MovieData> LoadMovieData(std::span<const uint8_t> file, LoadBudget& budget, std::string* error) {
   auto opened = format::OpenMovie(file, error);
   if (!opened) return nullptr;
   auto movie = std::make_unique<MovieData>();
   movie->version = opened->version;
   movie->stage = opened->frame;
   if (opened->frameRate > 0) movie->frameRate = opened->frameRate;
-  LoadState state{*movie, {}, 0, 0};
+  LoadState state{*movie, budget, {}};
   try {
     ReadTags(state, std::span<const uint8_t>(opened->body).subspan(opened->tagsOffset), movie->root, true);
   } catch (const format::LimitError& e) {

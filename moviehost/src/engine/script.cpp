@@ -42,16 +42,62 @@ format::Matrix GlobalMatrix(const Clip& clip) {
   return m;
 }
 
+// What a value holds, as charged to the scripts' memory.
+size_t Bytes(const Value& v) {
+  const auto* str = std::get_if<std::string>(&v);
+  return sizeof(Value) + (str ? str->size() : 0);
+}
+
+constexpr size_t kNodeBytes = 64;  // a map entry besides its key and value
+
+// A function call's locals, charged to the scripts' memory while it runs.
+class Locals {
+ public:
+  explicit Locals(ScriptMemory& memory) : memory_(memory) {}
+  ~Locals() { memory_.Release(held_); }
+  Locals(const Locals&) = delete;
+  Locals& operator=(const Locals&) = delete;
+
+  const Value* Find(const std::string& name) const {
+    auto it = map_.find(name);
+    return it == map_.end() ? nullptr : &it->second;
+  }
+  void Set(const std::string& name, Value v) {
+    auto it = map_.find(name);
+    const size_t add = Bytes(v) + (it == map_.end() ? name.size() + kNodeBytes : 0);
+    memory_.Charge(add);
+    held_ += add;
+    if (it == map_.end()) {
+      map_.emplace(name, std::move(v));
+      return;
+    }
+    const size_t old = Bytes(it->second);
+    memory_.Release(old);
+    held_ -= old;
+    it->second = std::move(v);
+  }
+
+ private:
+  ScriptMemory& memory_;
+  std::map<std::string, Value> map_;
+  size_t held_ = 0;
+};
+
 }  // namespace
 
 class Interpreter {
  public:
-  Interpreter(Script& script, Clip& clip) : s_(script), stage_(script.stage_), this_(clip.serial), target_(clip.serial) {}
+  Interpreter(Script& script, Clip& clip)
+      : s_(script), stage_(script.stage_), memory_(script.memory_), this_(clip.serial), target_(clip.serial) {}
+  // What the stack, the registers and the pool held goes with the run.
+  ~Interpreter() { memory_.Release(held_); }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
-  void Run(std::span<const uint8_t> code, int depth, std::map<std::string, Value>* locals) {
+  void Run(std::span<const uint8_t> code, int depth, Locals* locals) {
     if (depth > Script::kMaxCallDepth) return;
     size_t pc = 0;
-    while (pc < code.size() && steps_++ < Script::kMaxSteps) {
+    while (pc < code.size() && steps_++ < Script::kMaxSteps && stage_.Budget().Spend()) {
       const uint8_t op = code[pc++];
       if (op == 0) return;
       std::span<const uint8_t> payload;
@@ -77,14 +123,33 @@ class Interpreter {
   Clip* Target() { return stage_.Find(target_); }
   Clip* This() { return stage_.Find(this_); }
 
+  void Hold(size_t bytes) {
+    memory_.Charge(bytes);
+    held_ += bytes;
+  }
+  void Unhold(size_t bytes) {
+    memory_.Release(bytes);
+    held_ -= bytes;
+  }
+
   Value Pop() {
     if (stack_.empty()) return Undefined{};
     Value v = std::move(stack_.back());
     stack_.pop_back();
+    Unhold(Bytes(v));
     return v;
   }
   void Push(Value v) {
-    if (stack_.size() < 4096) stack_.push_back(std::move(v));
+    if (stack_.size() >= 4096) return;
+    Hold(Bytes(v));
+    stack_.push_back(std::move(v));
+  }
+
+  // No string grows past what the memory budget has left.
+  std::string Concat(const Value& a, const Value& b) {
+    std::string x = Str(a), y = Str(b);
+    memory_.CheckRoom(x.size() + y.size());
+    return x + y;
   }
 
   double Num(const Value& v) {
@@ -234,7 +299,20 @@ class Interpreter {
       return;
     }
     if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
-    if (s_.variables_[c.serial].size() < 10000) s_.variables_[c.serial][rawName] = v;
+    auto& vars = s_.variables_[c.serial];
+    auto it = vars.find(rawName);
+    if (it == vars.end() && vars.size() >= 10000) return;
+    const size_t add = Bytes(v) + (it == vars.end() ? rawName.size() + kNodeBytes : 0);
+    memory_.Charge(add);
+    s_.stored_ += add;
+    if (it == vars.end()) {
+      vars.emplace(rawName, v);
+      return;
+    }
+    const size_t old = Bytes(it->second);
+    memory_.Release(old);
+    s_.stored_ -= old;
+    it->second = v;
   }
 
   // Splits "path:var" or "a.b.var" into the clip and the name.
@@ -245,11 +323,9 @@ class Interpreter {
     return {Resolve(path.substr(0, cut), Target()), path.substr(cut + 1)};
   }
 
-  Value GetVariable(const std::string& path, std::map<std::string, Value>* locals) {
-    if (locals) {
-      auto it = locals->find(path);
-      if (it != locals->end()) return it->second;
-    }
+  Value GetVariable(const std::string& path, Locals* locals) {
+    if (locals)
+      if (const Value* v = locals->Find(path)) return *v;
     if (path == "Math") return std::string("\x01Math");
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
     if (path == "this") return ClipRef{this_};
@@ -261,9 +337,9 @@ class Interpreter {
     return Property(*clip, name);
   }
 
-  void SetVariable(const std::string& path, const Value& v, std::map<std::string, Value>* locals) {
-    if (locals && locals->count(path)) {
-      (*locals)[path] = v;
+  void SetVariable(const std::string& path, const Value& v, Locals* locals) {
+    if (locals && locals->Find(path)) {
+      locals->Set(path, v);
       return;
     }
     auto [clip, name] = Split(path);
@@ -349,10 +425,13 @@ class Interpreter {
       if (n == "string" && !args.empty()) return Str(args[0]);
       return Undefined{};
     }
-    std::map<std::string, Value> locals;
-    for (size_t i = 0; i < it->second.params.size(); ++i) locals[it->second.params[i]] = i < args.size() ? args[i] : Undefined{};
+    Clip* self = This();
+    if (!self) return Undefined{};
+    Locals locals(memory_);
+    for (size_t i = 0; i < it->second.params.size(); ++i)
+      locals.Set(it->second.params[i], i < args.size() ? args[i] : Undefined{});
     const std::vector<uint8_t> body = it->second.body;  // the table may change while it runs
-    Interpreter inner(s_, *This());
+    Interpreter inner(s_, *self);
     inner.steps_ = steps_;
     inner.Run(body, depth + 1, &locals);
     steps_ = inner.steps_;
@@ -376,7 +455,7 @@ class Interpreter {
   }
 
   bool Step(uint8_t op, std::span<const uint8_t> payload, std::span<const uint8_t> code, size_t& pc, int depth,
-            std::map<std::string, Value>* locals) {
+            Locals* locals) {
     format::Reader r(payload);
     switch (op) {
       case 0x04: if (Clip* c = Target()) Goto(c, c->frame + 1, false); break;
@@ -386,7 +465,7 @@ class Interpreter {
       case 0x0A: case 0x47: {
         const Value b = Pop(), a = Pop();
         if (op == 0x47 && (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)))
-          Push(Str(a) + Str(b));
+          Push(Concat(a, b));
         else
           Push(Num(a) + Num(b));
         break;
@@ -405,7 +484,7 @@ class Interpreter {
       case 0x12: Push(!Truthy(Pop())); break;
       case 0x13: { const Value b = Pop(), a = Pop(); Push(Str(a) == Str(b)); break; }
       case 0x14: Push(double(Str(Pop()).size())); break;
-      case 0x21: { const Value b = Pop(), a = Pop(); Push(Str(a) + Str(b)); break; }
+      case 0x21: { const Value b = Pop(), a = Pop(); Push(Concat(a, b)); break; }
       case 0x17: Pop(); break;
       case 0x18: Push(std::trunc(Num(Pop()))); break;
       case 0x4A: Push(Num(Pop())); break;
@@ -424,8 +503,8 @@ class Interpreter {
       }
       case 0x1C: Push(GetVariable(Str(Pop()), locals)); break;
       case 0x1D: { Value v = Pop(); SetVariable(Str(Pop()), v, locals); break; }
-      case 0x3C: { Value v = Pop(); const std::string n = Str(Pop()); if (locals) (*locals)[n] = v; else SetVariable(n, v, nullptr); break; }
-      case 0x41: { const std::string n = Str(Pop()); if (locals) (*locals)[n] = Undefined{}; break; }
+      case 0x3C: { Value v = Pop(); const std::string n = Str(Pop()); if (locals) locals->Set(n, v); else SetVariable(n, v, nullptr); break; }
+      case 0x41: { const std::string n = Str(Pop()); if (locals) locals->Set(n, Undefined{}); break; }
       case 0x22: {
         const double index = Num(Pop());
         Clip* c = Resolve(Str(Pop()), Target());
@@ -516,12 +595,25 @@ class Interpreter {
         break;
       }
       case 0x88: {
+        for (const auto& entry : pool_) Unhold(sizeof entry + entry.size());
         pool_.clear();
         const unsigned n = r.U16();
-        for (unsigned i = 0; i < n; ++i) pool_.push_back(r.String());
+        for (unsigned i = 0; i < n; ++i) {
+          std::string entry = r.String();
+          Hold(sizeof entry + entry.size());
+          pool_.push_back(std::move(entry));
+        }
         break;
       }
-      case 0x87: { const unsigned reg = r.U8(); if (reg < 4 && !stack_.empty()) registers_[reg] = stack_.back(); break; }
+      case 0x87: {
+        const unsigned reg = r.U8();
+        if (reg < 4 && !stack_.empty()) {
+          Hold(Bytes(stack_.back()));
+          Unhold(Bytes(registers_[reg]));
+          registers_[reg] = stack_.back();
+        }
+        break;
+      }
       case 0x96:
         while (!r.AtEnd()) {
           switch (r.U8()) {
@@ -561,7 +653,7 @@ class Interpreter {
         if (size > code.size() - pc) return false;
         f.body.assign(code.begin() + pc, code.begin() + pc + size);
         pc += size;
-        if (!name.empty() && s_.functions_.size() < 1000) s_.functions_[name] = std::move(f);
+        if (!name.empty() && s_.functions_.size() < 1000) s_.Define(name, std::move(f));
         break;
       }
       default:
@@ -572,6 +664,8 @@ class Interpreter {
 
   Script& s_;
   Stage& stage_;
+  ScriptMemory& memory_;
+  size_t held_ = 0;  // charged for the stack, the registers and the pool
   uint64_t this_, target_;
   std::vector<Value> stack_;
   std::vector<std::string> pool_;
@@ -579,13 +673,61 @@ class Interpreter {
   size_t steps_ = 0;
 };
 
-Script::Script(Stage& stage, platform::TickCounter& ticks) : stage_(stage), ticks_(ticks) {
+Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports)
+    : stage_(stage), ticks_(ticks), reports_(reports) {
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
+  stage_.SetForgetHook([this](uint64_t serial) { ForgetClip(serial); });
 }
 
 void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
-  Interpreter(*this, clip).Run(actions, 0, nullptr);
+  if (stopped_) return;
+  try {
+    Interpreter(*this, clip).Run(actions, 0, nullptr);
+  } catch (const ScriptMemoryExceeded&) {
+    Stop("its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) + " MB and were stopped");
+    return;
+  } catch (const std::bad_alloc&) {
+    Stop("its scripts ran out of memory and were stopped");
+    return;
+  }
   FollowMouse();
+}
+
+void Script::Stop(const std::string& why) {
+  stopped_ = true;
+  variables_.clear();
+  functions_.clear();
+  memory_.Release(stored_);
+  stored_ = 0;
+  dragged_ = 0;
+  reports_.Once(LimitReports::kScriptMemory, why);
+}
+
+void Script::Define(const std::string& name, Function f) {
+  size_t add = kNodeBytes + name.size() + f.body.size();
+  for (const auto& p : f.params) add += sizeof p + p.size();
+  memory_.Charge(add);
+  stored_ += add;
+  auto it = functions_.find(name);
+  if (it != functions_.end()) {
+    size_t old = kNodeBytes + name.size() + it->second.body.size();
+    for (const auto& p : it->second.params) old += sizeof p + p.size();
+    memory_.Release(old);
+    stored_ -= old;
+  }
+  functions_[name] = std::move(f);
+}
+
+// A clip that leaves the display list takes its variables with it.
+void Script::ForgetClip(uint64_t serial) {
+  auto it = variables_.find(serial);
+  if (it == variables_.end()) return;
+  size_t bytes = 0;
+  for (const auto& [name, value] : it->second) bytes += kNodeBytes + name.size() + Bytes(value);
+  memory_.Release(bytes);
+  stored_ -= bytes;
+  variables_.erase(it);
+  if (dragged_ == serial) dragged_ = 0;
 }
 
 void Script::FollowMouse() {

@@ -1,8 +1,10 @@
 // The ActionScript 1/2 subset decorative movies use: timeline control and
 // frame labels, variables and clip properties, arithmetic, comparisons,
 // jumps, simple functions, the mouse and startDrag. Unknown actions are
-// skipped; every run is bounded in steps and call depth, so no script can
-// hang the player.
+// skipped; every run is bounded in steps and call depth and spends from the
+// advance's budget, so no script can hang the player, and what scripts hold
+// counts against a memory budget: a movie that runs over it loses its
+// scripts, never the process.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/limit_reports.h"
+#include "engine/script_memory.h"
 #include "engine/stage.h"
 #include "platform/ticks.h"
 
@@ -29,15 +33,22 @@ class Script {
   static constexpr size_t kMaxSteps = 200000;  // actions per frame script
   static constexpr int kMaxCallDepth = 16;
 
-  // Installs itself as the stage's action runner; getTimer reads `ticks`.
-  Script(Stage& stage, platform::TickCounter& ticks);
+  // Installs itself as the stage's action runner; getTimer reads `ticks`;
+  // reports its end through `reports`.
+  Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports);
 
   void SetMouse(double x, double y);
+  const ScriptMemory& Memory() const { return memory_; }
+  // Set once the scripts ran out of memory: none run any more.
+  bool Stopped() const { return stopped_; }
 
  private:
   friend class Interpreter;
   Stage& stage_;
   platform::TickCounter& ticks_;
+  LimitReports& reports_;
+  ScriptMemory memory_;
+  bool stopped_ = false;
   double mouseX_ = 0, mouseY_ = 0;
   uint64_t dragged_ = 0;  // serial of the clip following the mouse
   bool dragCentre_ = false;
@@ -48,8 +59,12 @@ class Script {
     std::vector<uint8_t> body;
   };
   std::map<std::string, Function> functions_;
+  size_t stored_ = 0;  // bytes of variables_ and functions_, charged to memory_
 
   void Run(Clip& clip, std::span<const uint8_t> actions);
+  void Stop(const std::string& why);
+  void Define(const std::string& name, Function f);
+  void ForgetClip(uint64_t serial);
   void FollowMouse();
 };
 

@@ -10,7 +10,7 @@ using format::PlaceTag;
 using format::Rect;
 using format::RemoveTag;
 
-Stage::Stage(std::shared_ptr<const MovieData> data) : data_(std::move(data)) {
+Stage::Stage(std::shared_ptr<const MovieData> data, AdvanceBudget& budget) : data_(std::move(data)), budget_(budget) {
   root_ = std::make_unique<Clip>();
   root_->timeline = &data_->root;
   root_->serial = nextSerial_++;
@@ -31,6 +31,7 @@ int Stage::Level(const Clip& clip) const {
 
 void Stage::Forget(Clip& clip) {
   live_.erase(clip.serial);
+  if (forget_) forget_(clip.serial);
   for (auto& [depth, child] : clip.children) Forget(*child);
 }
 
@@ -101,7 +102,8 @@ void Stage::QueueScripts(Clip& clip, unsigned frame) {
   for (const auto& actions : clip.timeline->frames[frame].actions) queue_.push_back({clip.serial, &actions});
 }
 
-void Stage::ApplyFrame(Clip& clip, unsigned frame, bool scripts) {
+bool Stage::ApplyFrame(Clip& clip, unsigned frame, bool scripts) {
+  if (!budget_.Spend(1 + clip.timeline->frames[frame].tags.size())) return false;
   for (const ControlTag& tag : clip.timeline->frames[frame].tags) {
     if (const auto* place = std::get_if<PlaceTag>(&tag)) {
       Place(clip, *place, frame);
@@ -115,6 +117,7 @@ void Stage::ApplyFrame(Clip& clip, unsigned frame, bool scripts) {
   }
   clip.frame = frame;
   if (scripts) QueueScripts(clip, frame);
+  return true;
 }
 
 // What the display list holds at a frame, replayed from the first frame.
@@ -124,9 +127,10 @@ struct Stage::Placement {
   PlaceTag fields;  // the merged state of every tag for this object
 };
 
-void Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
+bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
   std::map<int, Placement> wanted;
   for (unsigned f = 0; f <= frame; ++f) {
+    if (!budget_.Spend(1 + clip.timeline->frames[f].tags.size())) return false;
     for (const ControlTag& tag : clip.timeline->frames[f].tags) {
       if (const auto* remove = std::get_if<RemoveTag>(&tag)) {
         wanted.erase(remove->depth);
@@ -189,6 +193,7 @@ void Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
   }
   clip.frame = frame;
   if (scripts) QueueScripts(clip, frame);
+  return true;
 }
 
 void Stage::GotoFrame(Clip& clip, unsigned frame, bool scripts) {
@@ -196,7 +201,8 @@ void Stage::GotoFrame(Clip& clip, unsigned frame, bool scripts) {
   frame = std::min<unsigned>(frame, unsigned(clip.timeline->frames.size() - 1));
   if (frame == clip.frame) return;
   if (frame > clip.frame) {
-    for (unsigned f = clip.frame + 1; f <= frame; ++f) ApplyFrame(clip, f, scripts && f == frame);
+    for (unsigned f = clip.frame + 1; f <= frame; ++f)
+      if (!ApplyFrame(clip, f, scripts && f == frame)) break;
   } else {
     Rebuild(clip, frame, scripts);
   }
@@ -222,16 +228,15 @@ void Stage::Tick() {
 }
 
 void Stage::RunScripts() {
-  // Scripts may queue more (a jump runs the target frame's script); each
-  // runner bounds its own steps, and the number of runs is bounded here.
-  size_t runs = 0;
-  while (!queue_.empty() && runs < 10000) {
+  // Scripts may queue more (a jump runs the target frame's script): every
+  // run and every step inside it spends from the advance's budget.
+  while (!queue_.empty() && !budget_.Exhausted()) {
     auto batch = std::move(queue_);
     queue_.clear();
     for (const Queued& q : batch) {
+      if (!budget_.Spend()) break;
       Clip* clip = Find(q.serial);
       if (clip && runner_) runner_(*this, *clip, *q.actions);
-      ++runs;
     }
   }
   queue_.clear();

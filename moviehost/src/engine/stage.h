@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/advance_budget.h"
 #include "engine/characters.h"
 #include "engine/clip.h"
 
@@ -19,13 +20,17 @@ class Stage;
 
 // Runs one DoAction body on `clip`. Installed by the script interpreter.
 using ActionRunner = std::function<void(Stage&, Clip&, std::span<const uint8_t>)>;
+// Told the serial of every clip that leaves the display list.
+using ForgetHook = std::function<void(uint64_t serial)>;
 
 class Stage {
  public:
   static constexpr size_t kMaxClips = 100000;
   static constexpr int kMaxNesting = 64;
 
-  explicit Stage(std::shared_ptr<const MovieData> data);
+  // Every frame applied and script run spends from `budget`, which the owner
+  // begins afresh for each advance.
+  Stage(std::shared_ptr<const MovieData> data, AdvanceBudget& budget);
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
@@ -34,14 +39,18 @@ class Stage {
   const Clip& Root() const { return *root_; }
 
   void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
+  void SetForgetHook(ForgetHook hook) { forget_ = std::move(hook); }
+  AdvanceBudget& Budget() { return budget_; }
 
   // One frame: every sprite's children first, then its own playhead.
   void Tick();
   // Moves a clip's playhead to `frame` (0-based, clamped), running that
   // frame's scripts when `scripts` is set.
   void GotoFrame(Clip& clip, unsigned frame, bool scripts = true);
-  // Runs queued frame scripts until none are left.
+  // Runs queued frame scripts until none are left or the budget runs out.
   void RunScripts();
+  // Drops the queued frame scripts unrun.
+  void DropScripts() { queue_.clear(); }
 
   // Bounds in twips of a clip and its children under `m`; nothing when empty.
   std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
@@ -54,8 +63,9 @@ class Stage {
 
  private:
   struct Placement;
-  void ApplyFrame(Clip& clip, unsigned frame, bool scripts);
-  void Rebuild(Clip& clip, unsigned frame, bool scripts);
+  // Both change nothing and return false when the budget has run out.
+  bool ApplyFrame(Clip& clip, unsigned frame, bool scripts);
+  bool Rebuild(Clip& clip, unsigned frame, bool scripts);
   void Place(Clip& parent, const format::PlaceTag& tag, unsigned frame);
   std::unique_ptr<Clip> Make(Clip& parent, uint16_t characterId, int depth, unsigned frame);
   void Forget(Clip& clip);
@@ -65,7 +75,9 @@ class Stage {
 
   std::shared_ptr<const MovieData> data_;
   std::unique_ptr<Clip> root_;
+  AdvanceBudget& budget_;
   ActionRunner runner_;
+  ForgetHook forget_;
   std::unordered_map<uint64_t, Clip*> live_;
   uint64_t nextSerial_ = 1;
   bool limitReached_ = false;

@@ -4,6 +4,7 @@
 // times out can never free it under the worker.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,9 @@ struct Context {
   std::condition_variable changed;
   unsigned events = 0;       // the set events
   bool workerEnded = false;
+  // Set by Stop and by the last owner: the movie's loading, playing and
+  // drawing end at their next check, so waiting for the worker is short.
+  std::atomic<bool> stopping{false};
 
   std::string path;          // UTF-8 file name
   platform::TickCounter* ticks = nullptr;  // how far the movie plays

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "moviehost/movie.h"
 #include "player/context.h"
 #include "text/path_text.h"
 
@@ -20,6 +21,7 @@ struct Flash::Player {
   // its owner.
   ~Player() {
     if (!worker.joinable()) return;
+    context->stopping = true;
     context->Set(player::kStop);
     worker.join();
   }
@@ -68,15 +70,18 @@ int Flash::LoadInternal(const wchar_t* path, unsigned long timeout, unsigned pla
   const std::string file = detail::Utf8FromWide(path);
   struct stat st;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  auto handle = std::make_shared<Player>();
-  handle->context = std::make_shared<player::Context>();
-  handle->context->path = file;
-  handle->context->ticks = ticks_;
-  handle->context->loadTimeout = timeout;
-  handle->context->playerVersion = playerVersion;
+  std::shared_ptr<Player> handle;
   try {
+    handle = std::make_shared<Player>();
+    handle->context = std::make_shared<player::Context>();
+    handle->context->path = file;
+    handle->context->ticks = ticks_;
+    handle->context->loadTimeout = timeout;
+    handle->context->playerVersion = playerVersion;
     handle->worker = std::thread(player::RunWorker, handle->context);
   } catch (const std::system_error&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
   player_ = handle;
@@ -88,6 +93,7 @@ int Flash::LoadInternal(const wchar_t* path, unsigned long timeout, unsigned pla
 int Flash::Stop(unsigned long timeout) {
   if (!player_) return 1;
   auto& ctx = *player_->context;
+  ctx.stopping = true;
   ctx.Set(player::kStop);
   bool ended;
   {
@@ -103,7 +109,7 @@ int Flash::Stop(unsigned long timeout) {
 }
 
 int Flash::SetMovieSize(unsigned width, unsigned height, unsigned long timeout) {
-  if (!player_) return 0;
+  if (!player_ || width > Movie::kMaxSnapshotSide || height > Movie::kMaxSnapshotSide) return 0;
   auto& ctx = *player_->context;
   {
     std::lock_guard lock(ctx.mutex);

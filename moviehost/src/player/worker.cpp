@@ -18,11 +18,11 @@ struct Worker {
   bool LoadMovie() {
     uint32_t width = 0, height = 0;
     if (!GetFlashInfo(detail::WideFromUtf8(ctx->path).c_str(), nullptr, nullptr, &width, &height, nullptr)) return false;
-    movie = Movie::LoadFile(ctx->path, nullptr, *ctx->ticks);
+    movie = Movie::LoadFile(ctx->path, nullptr, *ctx->ticks, &ctx->stopping);
     if (!movie) return false;
     // The root clip's size over every frame, measured without scripts.
     unsigned minW = 0, maxW = 0, minH = 0, maxH = 0;
-    for (unsigned n = 0; n < movie->FrameCount(); ++n) {
+    for (unsigned n = 0; n < movie->FrameCount() && !ctx->stopping; ++n) {
       movie->GotoFrame(n, false);
       const auto w = unsigned(std::clamp(movie->RootWidth(), 0.0, 4e9));
       const auto h = unsigned(std::clamp(movie->RootHeight(), 0.0, 4e9));
@@ -31,12 +31,14 @@ struct Worker {
       if (minH == 0 || h < minH) minH = h;
       if (h > maxH) maxH = h;
     }
+    if (ctx->stopping) return false;
     movie->GotoFrame(0, false);
     movie->Play();
     std::lock_guard lock(ctx->mutex);
     ctx->minWidth = minW, ctx->maxWidth = maxW, ctx->minHeight = minH, ctx->maxHeight = maxH;
     ctx->width = width ? width : ScreenWidth();
     ctx->height = height ? height : ScreenHeight();
+    Movie::FitSnapshot(ctx->width, ctx->height);
     return true;
   }
 
@@ -115,7 +117,9 @@ struct Worker {
 }  // namespace
 
 void RunWorker(std::shared_ptr<Context> context) {
-  {
+  // Memory running out ends the worker like a failed load: requests fail,
+  // the process goes on.
+  try {
     Worker worker{context, nullptr};
     if (worker.LoadMovie()) {
       context->renderer = MakeRenderer(context->playerVersion);
@@ -123,8 +127,9 @@ void RunWorker(std::shared_ptr<Context> context) {
       worker.Resize();
       worker.Serve();
     }
-    context->renderer.reset();
+  } catch (const std::bad_alloc&) {
   }
+  context->renderer.reset();
   std::lock_guard lock(context->mutex);
   context->workerEnded = true;
   context->changed.notify_all();

@@ -18,7 +18,7 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage) : cr_(cr), stage_(stage) {
+  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget) : cr_(cr), stage_(stage), budget_(budget) {
     bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
       auto it = stage_.Data().characters.find(id);
       return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
@@ -39,6 +39,7 @@ class Painter {
              bool mask) {
     for (size_t i = begin; i < end;) {
       const Clip& c = *list[i];
+      if (!budget_.Spend(1)) return;
       if (!c.clipDepth) {
         Object(c, m, cx, mask);
         ++i;
@@ -47,6 +48,7 @@ class Painter {
       size_t last = i + 1;
       while (last < end && list[last]->depth <= c.clipDepth) ++last;
       if (!mask) {
+        if (!budget_.SpendGroups(2)) return;  // the content and its coverage
         cairo_push_group(cr_);
         Range(list, i + 1, last, m, cx, false);
         cairo_pattern_t* content = cairo_pop_group(cr_);
@@ -75,6 +77,7 @@ class Painter {
       Content(c, m, cx, mask);
       return;
     }
+    if (!budget_.SpendGroups(1)) return;
     cairo_push_group(cr_);
     Content(c, m, cx, mask);
     cairo_pattern_t* group = cairo_pop_group(cr_);
@@ -133,6 +136,7 @@ class Painter {
       Shape(shape->shape, shape->geometry, m, cx, mask);
     } else if (const auto* morph = std::get_if<engine::MorphCharacter>(c.character.get())) {
       if (!c.morph || c.morph->ratio != c.ratio) {
+        if (!budget_.Spend(morph->tag.startEdges.size())) return;
         auto frame = std::make_shared<engine::MorphFrame>();
         frame->ratio = c.ratio;
         frame->shape = engine::MorphShapeAt(morph->tag, c.ratio / 65535.0);
@@ -145,30 +149,53 @@ class Painter {
     }
   }
 
-  void Path(const std::vector<PathCommand>& commands, const Matrix& m) {
+  // False, drawing nothing, once the budget is spent. Strokes widen every
+  // edge by `pen` pixels.
+  bool Path(const std::vector<PathCommand>& commands, const Matrix& m, double pen = 0) {
     cairo_new_path(cr_);
+    // Commands are paid before the path is built, so a path far too large
+    // costs nothing to refuse.
+    if (!budget_.Spend(commands.size())) return false;
     auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
     auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
     double px = 0, py = 0;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    uint64_t rows = 0;
     for (const auto& cmd : commands) {
       const double tx = x(cmd.to), ty = y(cmd.to);
+      x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
       switch (cmd.op) {
         case PathCommand::Op::Move:
           cairo_move_to(cr_, tx, ty);
           break;
         case PathCommand::Op::Line:
           cairo_line_to(cr_, tx, ty);
+          rows += budget_.Rows(std::min(py, ty) - pen, std::max(py, ty) + pen);
           break;
         case PathCommand::Op::Quad: {
           const double qx = x(cmd.control), qy = y(cmd.control);
           cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
                          ty + 2.0 / 3 * (qy - ty), tx, ty);
+          rows += budget_.Rows(std::min({py, qy, ty}) - pen, std::max({py, qy, ty}) + pen);
           break;
         }
       }
       px = tx;
       py = ty;
     }
+    if (!budget_.Spend(rows + budget_.BoxUnits(x0 - pen, y0 - pen, x1 + pen, y1 + pen))) {
+      cairo_new_path(cr_);
+      return false;
+    }
+    return true;
+  }
+
+  // A bitmap source may be copied under a colour transform or filtered
+  // whole: it costs its pixels.
+  bool PaySource(const format::FillStyle& fill) {
+    if (fill.kind != format::FillStyle::Kind::Bitmap) return true;
+    const engine::Bitmap* b = bitmaps_(fill.bitmapId);
+    return budget_.Spend(b ? DrawBudget::PixelUnits(double(b->width) * b->height) : 1);
   }
 
   void Shape(const format::Shape& shape, const Geometry& g, const Matrix& m, const ColorTransform& cx, bool mask) {
@@ -178,10 +205,11 @@ class Painter {
       for (const auto& fill : g.layers[l].fills) {
         if (mask) {
           cairo_set_source_rgba(cr_, 0, 0, 0, 1);
-        } else if (!SetFillSource(cr_, styles.fills[fill.style], m, cx, bitmaps_)) {
-          continue;
+        } else {
+          if (!PaySource(styles.fills[fill.style])) return;
+          if (!SetFillSource(cr_, styles.fills[fill.style], m, cx, bitmaps_)) continue;
         }
-        Path(fill.commands, m);
+        if (!Path(fill.commands, m)) return;
         cairo_fill(cr_);
       }
       if (mask) continue;  // masks use their fills only
@@ -191,7 +219,7 @@ class Painter {
 
   void Stroke(const format::LineStyle& line, const StrokePath& path, const Matrix& m, const ColorTransform& cx) {
     if (line.hasFill) {
-      if (!SetFillSource(cr_, line.fill, m, cx, bitmaps_)) return;
+      if (!PaySource(line.fill) || !SetFillSource(cr_, line.fill, m, cx, bitmaps_)) return;
     } else {
       const auto c = cx.Apply(line.color);
       cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
@@ -199,8 +227,9 @@ class Painter {
     // The pen is scaled by the transform but never thinner than a pixel.
     const double sx = std::fabs(m.a + m.c), sy = std::fabs(m.b + m.d);
     const double scale = std::sqrt((sx * sx + sy * sy) / 2);
-    const double width = std::max(line.width * scale, 1.0);
-    cairo_set_line_width(cr_, std::isfinite(width) ? std::min(width, 1e5) : 1.0);
+    const double wanted = std::max(line.width * scale, 1.0);
+    const double width = std::isfinite(wanted) ? std::min(wanted, 1e5) : 1.0;
+    cairo_set_line_width(cr_, width);
     cairo_set_line_cap(cr_, line.cap == format::LineStyle::Cap::None     ? CAIRO_LINE_CAP_BUTT
                             : line.cap == format::LineStyle::Cap::Square ? CAIRO_LINE_CAP_SQUARE
                                                                         : CAIRO_LINE_CAP_ROUND);
@@ -208,7 +237,7 @@ class Painter {
                              : line.join == format::LineStyle::Join::Miter ? CAIRO_LINE_JOIN_MITER
                                                                           : CAIRO_LINE_JOIN_ROUND);
     cairo_set_miter_limit(cr_, std::max(line.miterLimit, 1.0));
-    Path(path.commands, m);
+    if (!Path(path.commands, m, width)) return;
     if (path.closed && !line.noClose) cairo_close_path(cr_);
     cairo_stroke(cr_);
   }
@@ -230,7 +259,7 @@ class Painter {
           const Matrix place = base * Matrix{scale, 0, 0, scale, x, double(run.y)};
           for (const auto& layer : font->glyphs[glyph.index].layers)
             for (const auto& fill : layer.fills) {
-              Path(fill.commands, place);
+              if (!Path(fill.commands, place)) return;
               cairo_fill(cr_);
             }
         }
@@ -241,12 +270,13 @@ class Painter {
 
   cairo_t* cr_;
   const engine::Stage& stage_;
+  DrawBudget& budget_;
   BitmapLookup bitmaps_;
 };
 
 }  // namespace
 
-void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice) {
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget) {
   const auto& r = stage.Data().stage;
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
@@ -255,7 +285,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice) 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter(cr, stage).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter(cr, stage, budget).Children(stage.Root(), toDevice, ColorTransform{}, false);
   cairo_restore(cr);
 }
 

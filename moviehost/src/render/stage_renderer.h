@@ -6,11 +6,13 @@
 #include <cairo.h>
 
 #include "engine/stage.h"
+#include "render/draw_budget.h"
 
 namespace SWF::render {
 
 // Draws everything on the stage into `cr` (identity transform: device
-// pixels), with `toDevice` mapping stage twips to device pixels.
-void DrawStage(cairo_t* cr, const engine::Stage& stage, const format::Matrix& toDevice);
+// pixels), with `toDevice` mapping stage twips to device pixels, until
+// `budget` is spent.
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const format::Matrix& toDevice, DrawBudget& budget);
 
 }  // namespace SWF::render
