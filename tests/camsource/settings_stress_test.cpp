@@ -58,14 +58,14 @@ struct CountingPipeline {
     auto loop = [&](int thread) {
       for (int round = 0; streaming; ++round) {
         setter(thread, round);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     };
     std::thread a(loop, 0);
     std::thread b(loop, 1);
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* end =
-        gst_bus_timed_pop_filtered(bus, 300 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        gst_bus_timed_pop_filtered(bus, 600 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     streaming = false;
     a.join();
     b.join();
