@@ -3,7 +3,7 @@
 
 #include "commands.h"
 #include "moviehost/flash_info.h"
-#include "text/path_text.h"
+#include "platform/utf.h"
 
 namespace fx {
 
@@ -12,7 +12,7 @@ int RunSwfInfo(const Options& o) {
   for (const std::string& path : o.files) {
     uint32_t version, length, width, height;
     int32_t compressed;
-    const std::wstring wide = SWF::detail::WideFromUtf8(path);
+    const std::wstring wide = platform::ToWide(path);
     if (SWF::GetFlashInfo(wide.c_str(), &version, &length, &width, &height, &compressed)) {
       std::printf("%s\t%u\t%u\t%d\t%u\t%u\n", path.c_str(), version, length, compressed, width, height);
     } else {
