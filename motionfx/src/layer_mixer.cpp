@@ -165,8 +165,9 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   } catch (const wchar_t* what) {
     path[0] = 0;
     player->Stop(SWF::DEFAULT_TIMEOUT);
-    platform::Report(Format("LoadMovie %s: Exception %s raised", platform::ToUtf8(text), platform::ToUtf8(std::wstring_view(what))),
-                     "LoadMovie");
+    platform::Report(
+        Format("LoadMovie %s: Exception %s raised", platform::ToUtf8(text), platform::ToUtf8(std::wstring_view(what))),
+        "LoadMovie");
     return 0;
   }
   if (!result) {

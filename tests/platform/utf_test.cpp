@@ -33,7 +33,7 @@ TEST(Utf, BytesReadAsUnicodeOrStandForThemselvesAndWriteBackExactly) {
       {"Latin-1 letters around ASCII", "\xE9t\xE9", Units({Byte(0xE9), u't', Byte(0xE9)})},
       {"a lone continuation byte", "a\x80z", Units({u'a', Byte(0x80), u'z'})},
       {"continuation bytes in a row", "\xBF\x80", Units({Byte(0xBF), Byte(0x80)})},
-      {"a cut-off three-byte sequence before ASCII", "\xE2\x82" "A", Units({Byte(0xE2), Byte(0x82), u'A'})},
+      {"a cut-off three-byte sequence before ASCII", "\xE2\x82\x41", Units({Byte(0xE2), Byte(0x82), u'A'})},
       {"a cut-off four-byte sequence at the end", "x\xF0\x9F\x98", Units({u'x', Byte(0xF0), Byte(0x9F), Byte(0x98)})},
       {"a lead byte before a valid letter", "\xC3\xC3\xA9", Units({Byte(0xC3), u'\u00E9'})},
       {"an overlong slash", "\xC0\xAF", Units({Byte(0xC0), Byte(0xAF)})},
@@ -44,8 +44,7 @@ TEST(Utf, BytesReadAsUnicodeOrStandForThemselvesAndWriteBackExactly) {
       {"an encoded high surrogate alone", "\xED\xA0\x80", Units({0xD800})},
       {"an encoded low surrogate alone", "a\xED\xBF\xBF", Units({u'a', 0xDFFF})},
       {"an encoded high surrogate before a letter", "\xED\xAF\xBFx", Units({0xDBFF, u'x'})},
-      {"encoded surrogates as a pair", "\xED\xA0\x80\xED\xB0\x80",
-       Units({Byte(0xED), Byte(0xA0), Byte(0x80), 0xDC00})},
+      {"encoded surrogates as a pair", "\xED\xA0\x80\xED\xB0\x80", Units({Byte(0xED), Byte(0xA0), Byte(0x80), 0xDC00})},
       {"an encoded high surrogate before a stray byte", "\xED\xA0\x80\xFF",
        Units({Byte(0xED), Byte(0xA0), Byte(0x80), Byte(0xFF)})},
       {"an encoded surrogate in the byte range", "\xED\xB2\x80", Units({Byte(0xED), Byte(0xB2), Byte(0x80)})},
@@ -75,7 +74,7 @@ TEST(Utf, TextFromElsewhereWritesAsUtf8AndLoneHalvesComeBack) {
   const std::u16string texts[] = {
       Units({u'a', 0xD800, u'b'}),  // a lone high half
       Units({0xDBFF}),
-      Units({u'x', 0xDC00}),        // a lone low half outside the byte range
+      Units({u'x', 0xDC00}),  // a lone low half outside the byte range
       Units({0xD800, 0xD800, 0xE000}),
       Units({0xDFFF, 0xD800}),
       u"\uFFFF\U00010000",
@@ -94,8 +93,8 @@ TEST(Utf, TextFromElsewhereWritesAsUtf8AndLoneHalvesComeBack) {
 
 // Random strings over the bytes that start, continue and break sequences.
 TEST(Utf, RandomBytesAndRandomTextRoundTrip) {
-  const uint8_t alphabet[] = {'a', '/', 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xB0, 0xB2, 0xBF, 0xC0,
-                              0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  const uint8_t alphabet[] = {'a',  '/',  0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xB0, 0xB2, 0xBF,
+                              0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
   const char16_t units[] = {u'a', 0xE9, 0x20AC, 0xD800, 0xDBFF, 0xDC00, 0xDC7F, 0xDD00, 0xDFFF, 0xFFFF};
   std::mt19937 random(12);
   for (int round = 0; round < 20000; ++round) {

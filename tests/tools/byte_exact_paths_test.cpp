@@ -90,8 +90,8 @@ TEST_F(ByteExactPaths, PictureAndMovieWithNonUtf8NamesReachTheMixingElement) {
         << name << " is stored byte for byte";
   }
 
-  ASSERT_EQ(Run(LUMETTO_VCAM, "--standalone --frames 30 --output " + Path("out.avi") + " --snapshot " + Path("last.png")),
-            0)
+  ASSERT_EQ(
+      Run(LUMETTO_VCAM, "--standalone --frames 30 --output " + Path("out.avi") + " --snapshot " + Path("last.png")), 0)
       << said_;
   EXPECT_EQ(said_.find("LoadMovie"), std::string::npos) << said_;
   platform::Image last;

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "player/context.h"
 #include "platform/utf.h"
+#include "player/context.h"
 #include "text/bounded_length.h"
 
 namespace SWF {
