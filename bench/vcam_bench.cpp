@@ -21,10 +21,10 @@
 #include "graphkit/file_cameras.h"
 #include "lumetto/setting_table.h"
 #include "motionfx/mixing_filter.h"
+#include "pipeline_run/pipeline_run.h"
 #include "platform/image_codec.h"
 #include "platform/key_store.h"
 #include "platform/utf.h"
-#include "../tests/support/pipeline_run.h"
 #include "ratio_reporter.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +71,7 @@ struct Scene {
       return;
     }
     clip = (dir / "ball.avi").string();
-    if (!test_support::WriteClip(clip, kFrames, width, width * 3 / 4, 15, "ball"))
+    if (!pipeline_run::WriteClip(clip, kFrames, width, width * 3 / 4, 15, "ball"))
       std::fprintf(stderr, "vcam_bench: the clip cannot be written\n");
     APP_DSHOW::AddFileCamera(clip);
     store.Write(kSettingsKey, SettingOf(kSourceDevice).name, platform::RegValue::Sz(platform::ToUtf16(clip)));
@@ -94,7 +94,7 @@ struct Scene {
                      }),
                      this);
     gst_object_unref(sink);
-    test_support::PlayToEnd(pipeline, 60 * GST_SECOND);
+    pipeline_run::PlayToEnd(pipeline, 60 * GST_SECOND);
   }
 };
 

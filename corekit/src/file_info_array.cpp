@@ -11,7 +11,7 @@
 
 #include "corekit/path.h"
 #include "path_text.h"
-#include "utf.h"
+#include "platform/utf.h"
 
 namespace APP_CFG {
 
@@ -80,7 +80,7 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder) {
   if (!dir) return names;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view n = entry->d_name;
-    if (n != "." && n != "..") names.push_back(detail::WideFromUtf8(n));
+    if (n != "." && n != "..") names.push_back(platform::ToWide(n));
   }
   std::sort(names.begin(), names.end());
   return names;

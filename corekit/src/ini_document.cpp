@@ -1,9 +1,10 @@
 // The INI engine: parsing, look-ups and line-preserving edits.
 #include "ini_document.h"
 
+#include <cstdint>
 #include <cwctype>
 
-#include "utf.h"
+#include "platform/utf.h"
 
 namespace APP_CFG::detail {
 
@@ -15,6 +16,28 @@ bool HasLineBreak(std::wstring_view text) { return text.find_first_of(L"\r\n") !
 
 bool ValidName(std::wstring_view name) {
   return !name.empty() && TrimBlanks(name).size() == name.size() && !HasLineBreak(name);
+}
+
+// UTF-16 files in either byte order; a last odd byte is dropped.
+std::wstring WideFromUtf16(std::string_view bytes, bool big_endian) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto a = uint8_t(bytes[2 * i]), b = uint8_t(bytes[2 * i + 1]);
+    units[i] = char16_t(big_endian ? a << 8 | b : b << 8 | a);
+  }
+  return platform::ToWide(units);
+}
+
+std::string Utf16FromWide(std::wstring_view text, bool big_endian) {
+  const std::u16string units = platform::ToUtf16(text);
+  std::string out;
+  out.reserve(units.size() * 2);
+  for (const char16_t u : units) {
+    const char high = char(u >> 8), low = char(u & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
 }
 
 }  // namespace
@@ -61,9 +84,9 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     text = WideFromUtf16(bytes.substr(2), true);
   } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     doc.encoding_ = Encoding::Utf8Bom;
-    text = WideFromUtf8(bytes.substr(3));
+    text = platform::ToWide(bytes.substr(3));
   } else {
-    text = WideFromUtf8(bytes);
+    text = platform::ToWide(bytes);
   }
   size_t i = 0;
   bool first_ending = true;
@@ -89,10 +112,10 @@ std::string IniDocument::Serialize() const {
   switch (encoding_) {
     case Encoding::Utf16Le: return std::string("\xFF\xFE") + Utf16FromWide(text, false);
     case Encoding::Utf16Be: return std::string("\xFE\xFF") + Utf16FromWide(text, true);
-    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + Utf8FromWide(text);
+    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + platform::ToUtf8(text);
     case Encoding::Utf8: break;
   }
-  return Utf8FromWide(text);
+  return platform::ToUtf8(text);
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::wstring_view section) const {

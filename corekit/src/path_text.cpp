@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "corekit/path.h"
-#include "utf.h"
+#include "platform/utf.h"
 
 namespace APP_CFG::detail {
 
@@ -46,7 +46,7 @@ std::wstring CleanPath(std::wstring_view path) {
   return out;
 }
 
-std::string NativePath(std::wstring_view path) { return Utf8FromWide(path); }
+std::string NativePath(std::wstring_view path) { return platform::ToUtf8(path); }
 
 std::wstring CurrentFolder() {
   std::vector<char> buffer(4096);
@@ -54,7 +54,7 @@ std::wstring CurrentFolder() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
     buffer.resize(buffer.size() * 2);
   }
-  return WideFromUtf8(buffer.data());
+  return platform::ToWide(buffer.data());
 }
 
 bool CopyToPathBuffer(wchar_t* out, std::wstring_view text) {

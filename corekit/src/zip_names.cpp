@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "path_text.h"
-#include "utf.h"
+#include "platform/utf.h"
 
 namespace APP_CFG::Zip::detail {
 
 std::string StoredName(std::wstring_view name, bool folder) {
-  std::string stored = APP_CFG::detail::Utf8FromWide(APP_CFG::detail::WithForwardSlashes(name));
+  std::string stored = platform::ToUtf8(APP_CFG::detail::WithForwardSlashes(name));
   if (folder && (stored.empty() || stored.back() != '/')) stored += '/';
   if (name.empty() || stored.size() > 260) return {};
   return stored;
@@ -27,7 +27,7 @@ bool IsCompressedExtension(std::string_view stored_name) {
 }
 
 std::wstring SafeEntryName(std::string_view stored_name) {
-  std::wstring name = APP_CFG::detail::WithForwardSlashes(APP_CFG::detail::WideFromUtf8(stored_name));
+  std::wstring name = APP_CFG::detail::WithForwardSlashes(platform::ToWide(stored_name));
   for (;;) {
     const std::wstring before = name;
     if (name.size() >= 2 && name[1] == L':') name.erase(0, 2);

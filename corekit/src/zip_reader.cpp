@@ -10,7 +10,7 @@
 #include <cwctype>
 
 #include "path_text.h"
-#include "utf.h"
+#include "platform/utf.h"
 #include "zip_dos_time.h"
 #include "zip_format.h"
 #include "zip_names.h"
@@ -177,7 +177,7 @@ Result ZipReader::Find(const wchar_t* name, bool ignore_case, int* index, ZIPENT
   if (!name) return kArgs;
   const std::wstring wanted = APP_CFG::detail::WithForwardSlashes(name);
   for (size_t i = 0; i < entries_.size(); ++i) {
-    const std::wstring stored = APP_CFG::detail::WithForwardSlashes(APP_CFG::detail::WideFromUtf8(entries_[i].name));
+    const std::wstring stored = APP_CFG::detail::WithForwardSlashes(platform::ToWide(entries_[i].name));
     if (!SameText(stored, wanted, ignore_case) && !SameText(SafeEntryName(entries_[i].name), wanted, ignore_case))
       continue;
     if (index) *index = int(i);

@@ -164,9 +164,9 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   } catch (const wchar_t* what) {
     path[0] = 0;
     player->Stop(SWF::DEFAULT_TIMEOUT);
-    std::wstring message(what);
-    std::u16string wide(message.begin(), message.end());
-    platform::Report(Format("LoadMovie %s: Exception %s raised", platform::ToUtf8(text), platform::ToUtf8(wide)), "LoadMovie");
+    platform::Report(
+        Format("LoadMovie %s: Exception %s raised", platform::ToUtf8(text), platform::ToUtf8(std::wstring_view(what))),
+        "LoadMovie");
     return 0;
   }
   if (!result) {

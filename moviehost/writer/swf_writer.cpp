@@ -393,11 +393,14 @@ std::vector<uint8_t> Writer::Finish(bool compressed) {
   body.U8(uint8_t(rate)), body.U8(uint8_t(rate >> 8));
   body.U16(uint16_t(rootFrames_));
   body.Bytes(tags_);
-  std::vector<uint8_t> file = {uint8_t(compressed ? 'C' : 'F'), 'W', 'S', uint8_t(version_)};
   const uint32_t length = uint32_t(body.out.size() + 8);
-  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(length >> (8 * i)));
-  const auto payload = compressed ? Deflate(body.out) : body.out;
-  file.insert(file.end(), payload.begin(), payload.end());
+  const std::vector<uint8_t> payload = compressed ? Deflate(body.out) : std::move(body.out);
+  // Sized once: growing a four-byte vector by an insert trips g++ 12's bounds
+  // warnings about its own inlined copy.
+  std::vector<uint8_t> file(8 + payload.size());
+  file[0] = uint8_t(compressed ? 'C' : 'F'), file[1] = 'W', file[2] = 'S', file[3] = uint8_t(version_);
+  for (int i = 0; i < 4; ++i) file[size_t(4 + i)] = uint8_t(length >> (8 * i));
+  std::copy(payload.begin(), payload.end(), file.begin() + 8);
   return file;
 }
 
@@ -408,9 +411,10 @@ std::vector<uint8_t> Play() { return {0x06}; }
 std::vector<uint8_t> GotoFrame(uint16_t frame) { return {0x81, 2, 0, uint8_t(frame), uint8_t(frame >> 8)}; }
 
 std::vector<uint8_t> PushString(const std::string& s) {
-  std::vector<uint8_t> out = {0x96, uint8_t((s.size() + 2) & 0xFF), uint8_t((s.size() + 2) >> 8), 0};
-  out.insert(out.end(), s.begin(), s.end());
-  out.push_back(0);
+  // Sized once, as in Finish: action, length, type 0 (string), text, terminator.
+  std::vector<uint8_t> out(4 + s.size() + 1, 0);
+  out[0] = 0x96, out[1] = uint8_t((s.size() + 2) & 0xFF), out[2] = uint8_t((s.size() + 2) >> 8);
+  std::copy(s.begin(), s.end(), out.begin() + 4);
   return out;
 }
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "../support/pipeline_run.h"
 #include "built_in_caps.h"
 #include "camera_clock.h"
 #include "camsource/dump_log.h"
 #include "dump_sink.h"
+#include "pipeline_run/pipeline_run.h"
 #include "platform/report.h"
 #include "platform/utf.h"
 #include "video_caps.h"
@@ -83,7 +83,7 @@ Frames RunWhite(const char* filter, int buffers) {
   g_signal_connect(sink, "handoff", G_CALLBACK(OnHandoff), &frames);
   gst_bin_add_many(GST_BIN(pipeline), source, capsfilter, sink, nullptr);
   EXPECT_TRUE(gst_element_link_many(source, capsfilter, sink, nullptr));
-  EXPECT_EQ(test_support::PlayToEnd(pipeline), GST_MESSAGE_EOS);
+  EXPECT_EQ(pipeline_run::PlayToEnd(pipeline), GST_MESSAGE_EOS);
   return frames;
 }
 
@@ -171,7 +171,7 @@ void RunDump(bool dump, int buffers) {
   g_object_set(sink, "sync", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
   gst_element_link(source, sink);
-  test_support::PlayToEnd(pipeline, 5 * GST_SECOND);
+  pipeline_run::PlayToEnd(pipeline, 5 * GST_SECOND);
 }
 
 TEST_F(Elements, TextDumpWritesOneRecordPerSampleOnlyWhenSwitchedOn) {

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "../support/pipeline_run.h"
 #include "built_in_caps.h"
 #include "camsource/video_formats.h"
 #include "graphkit/devices.h"
 #include "graphkit/file_cameras.h"
 #include "lumetto/virtual_camera.h"
 #include "lumetto/settings_ids.h"
+#include "pipeline_run/pipeline_run.h"
 #include "platform/image_codec.h"
 #include "platform/key_store.h"
 #include "platform/utf.h"
@@ -65,7 +65,7 @@ class VcamSource : public testing::Test {
   // A clip of flat grey frames, listed as a camera and chosen.
   std::string GreyCamera(int frames = 40) {
     const std::string clip = (dir_ / "grey.avi").string();
-    EXPECT_TRUE(test_support::WriteClip(clip, frames, 320, 240, 15, "solid-color foreground-color=0xff808080"));
+    EXPECT_TRUE(pipeline_run::WriteClip(clip, frames, 320, 240, 15, "solid-color foreground-color=0xff808080"));
     EXPECT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
     Store("SourceDevice", RegValue::Sz(platform::ToUtf16(clip)));
     return clip;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../support/pipeline_run.h"
+#include "pipeline_run/pipeline_run.h"
 
 namespace graphkit_test {
 
@@ -24,7 +24,7 @@ void GraphkitTest::TearDown() { std::filesystem::remove_all(dir_); }
 
 std::filesystem::path GraphkitTest::MakeClip(const char* name, int frames, const char* pattern) {
   const std::filesystem::path file = dir_ / name;
-  EXPECT_TRUE(test_support::WriteClip(file.string(), frames, 32, 24, 25, pattern)) << "the clip was not written";
+  EXPECT_TRUE(pipeline_run::WriteClip(file.string(), frames, 32, 24, 25, pattern)) << "the clip was not written";
   return file;
 }
 

@@ -7,10 +7,10 @@
 #include "graphkit/devices.h"
 #include "graphkit/file_cameras.h"
 #include "lumetto/settings_ids.h"
+#include "pipeline_run/pipeline_run.h"
 #include "platform/key_store.h"
 #include "platform/utf.h"
 #include "setuphooks/registry_updater.h"
-#include "../support/pipeline_run.h"
 #include "user_home.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ class DefaultSourceDeviceTest : public UserHome {
   // A raw AVI of a few 32x24 frames, listed as a camera.
   fs::path AddCamera(const std::string& name) {
     const fs::path file = root_ / name;
-    EXPECT_TRUE(test_support::WriteClip(file.string(), 3, 32, 24, 25, "smpte")) << "the clip was not written";
+    EXPECT_TRUE(pipeline_run::WriteClip(file.string(), 3, 32, 24, 25, "smpte")) << "the clip was not written";
     EXPECT_EQ(APP_DSHOW::AddFileCamera(file), 1);
     return file;
   }

@@ -6,7 +6,7 @@
 #include "header/byte_source.h"
 #include "moviehost/flash_info.h"
 #include "platform/regular_file.h"
-#include "text/path_text.h"
+#include "platform/utf.h"
 
 namespace SWF {
 namespace {
@@ -66,7 +66,7 @@ int ReadInfo(const std::string& path, uint32_t* version, uint32_t* length, uint3
 int GetFlashInfo(const wchar_t* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
                  int32_t* compressed) {
   if (!path) return 0;
-  return ReadInfo(detail::Utf8FromWide(path), version, length, width, height, compressed);
+  return ReadInfo(platform::ToUtf8(std::wstring_view(path)), version, length, width, height, compressed);
 }
 
 int GetFlashInfo(const char* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
@@ -78,7 +78,7 @@ int GetFlashInfo(const char* path, uint32_t* version, uint32_t* length, uint32_t
 int GetFlashInfo(const char16_t* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
                  int32_t* compressed) {
   if (!path) return 0;
-  return ReadInfo(detail::Utf8FromWide(detail::WideFromUtf16(path)), version, length, width, height, compressed);
+  return ReadInfo(platform::ToUtf8(std::u16string_view(path)), version, length, width, height, compressed);
 }
 
 }  // namespace SWF

@@ -5,8 +5,9 @@
 #include <thread>
 
 #include "moviehost/movie.h"
+#include "platform/utf.h"
 #include "player/context.h"
-#include "text/path_text.h"
+#include "text/bounded_length.h"
 
 namespace SWF {
 
@@ -48,7 +49,7 @@ Flash& Flash::operator=(const Flash&) = default;
 
 int Flash::Load(const char* path, unsigned long timeout) {
   if (!path || detail::BoundedLength(path, kMaxPathUnits) >= kMaxPathUnits) return 0;
-  return LoadInternal(detail::WideFromUtf8(path).c_str(), timeout, player::kPlayerMajorVersion);
+  return LoadInternal(platform::ToWide(path).c_str(), timeout, player::kPlayerMajorVersion);
 }
 
 int Flash::Load(unsigned char* path, unsigned long timeout) { return Load(reinterpret_cast<const char*>(path), timeout); }
@@ -61,13 +62,13 @@ int Flash::Load(wchar_t* path, unsigned long timeout) { return Load(static_cast<
 
 int Flash::Load(const char16_t* path, unsigned long timeout) {
   if (!path || detail::BoundedLength(path, kMaxPathUnits) >= kMaxPathUnits) return 0;
-  return LoadInternal(detail::WideFromUtf16(path).c_str(), timeout, player::kPlayerMajorVersion);
+  return LoadInternal(platform::ToWide(std::u16string_view(path)).c_str(), timeout, player::kPlayerMajorVersion);
 }
 
 int Flash::LoadInternal(const wchar_t* path, unsigned long timeout, unsigned playerVersion) {
   // A path too long for the buffer is refused rather than cut to another name.
   if (player_ || !path || detail::BoundedLength(path, kMaxPathUnits) >= kMaxPathUnits) return 0;
-  const std::string file = detail::Utf8FromWide(path);
+  const std::string file = platform::ToUtf8(std::wstring_view(path));
   struct stat st;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   std::shared_ptr<Player> handle;

@@ -5,7 +5,8 @@
 
 #include "moviehost/flash.h"
 #include "platform/image_codec.h"
-#include "text/path_text.h"
+#include "platform/utf.h"
+#include "text/bounded_length.h"
 
 namespace SWF {
 namespace {
@@ -45,7 +46,8 @@ void Save(const wchar_t* path, unsigned char* pixels, const wchar_t* mimeType, u
   if (!path || !mimeType || detail::BoundedLength(path, kPathUnits) >= kPathUnits ||
       detail::BoundedLength(mimeType, kMimeUnits) >= kMimeUnits)
     return;
-  SaveUtf8(detail::Utf8FromWide(path), pixels, detail::Utf8FromWide(mimeType), width, height);
+  SaveUtf8(platform::ToUtf8(std::wstring_view(path)), pixels, platform::ToUtf8(std::wstring_view(mimeType)), width,
+           height);
 }
 
 void Save(wchar_t* path, unsigned char* pixels, wchar_t* mimeType, unsigned width, unsigned height) {

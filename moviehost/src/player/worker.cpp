@@ -3,8 +3,8 @@
 
 #include "moviehost/flash_info.h"
 #include "moviehost/movie.h"
+#include "platform/utf.h"
 #include "player/context.h"
-#include "text/path_text.h"
 
 namespace SWF::player {
 namespace {
@@ -17,7 +17,7 @@ struct Worker {
 
   bool LoadMovie() {
     uint32_t width = 0, height = 0;
-    if (!GetFlashInfo(detail::WideFromUtf8(ctx->path).c_str(), nullptr, nullptr, &width, &height, nullptr)) return false;
+    if (!GetFlashInfo(platform::ToWide(ctx->path).c_str(), nullptr, nullptr, &width, &height, nullptr)) return false;
     movie = Movie::LoadFile(ctx->path, nullptr, *ctx->ticks, &ctx->stopping);
     if (!movie) return false;
     // The root clip's size over every frame, measured without scripts.

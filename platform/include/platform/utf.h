@@ -1,50 +1,35 @@
-// UTF-8 and UTF-16 conversions for the text that crosses into records laid out
-// with UTF-16 (paths in MixParams, settings text). Malformed input is carried
-// through as best it goes; nothing here fails.
+// Text between the bytes Linux works in (file names, file contents, program
+// arguments) and the UTF-16 and wide text of the records and interfaces
+// (paths in MixParams, settings text, the wide paths of the libraries).
+//
+// Nothing here fails and no byte is lost, since a Linux file name is any
+// string of bytes:
+// - valid UTF-8 and valid UTF-16 convert as Unicode says;
+// - a byte that does not start a valid UTF-8 sequence (a Latin-1 letter, a
+//   stray continuation byte, a cut-off or overlong sequence) stands for itself
+//   as the lone surrogate U+DC00 + byte (U+DC80..U+DCFF), which writes back as
+//   that byte; decoding goes on with the next byte;
+// - other lone surrogates, which only UTF-16 from elsewhere holds, write as
+//   the three bytes UTF-8's pattern gives them (ED A0 80 for U+D800) and read
+//   back as themselves, unless reading so would join two halves into a pair.
+// So bytes -> UTF-16 or wide -> bytes gives back every byte string exactly,
+// and UTF-16 -> bytes -> UTF-16 every text that holds none of U+DC80..U+DCFF.
+// Wide text (wchar_t, 32 bits here) holds one code point per unit; values past
+// U+10FFFF have no form and become U+FFFD.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-inline std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::u16string ToUtf16(std::string_view bytes);
+std::wstring ToWide(std::string_view bytes);
 
-inline std::u16string ToUtf16(std::string_view text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = uint8_t(text[i]);
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    uint32_t c = extra ? b & (0x3F >> extra) : b;
-    for (int k = 1; k <= extra && i + size_t(k) < text.size(); ++k) c = (c << 6) | (uint8_t(text[i + size_t(k)]) & 0x3F);
-    i += size_t(extra) + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10)), out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
+std::string ToUtf8(std::u16string_view text);
+std::string ToUtf8(std::wstring_view text);
+
+std::wstring ToWide(std::u16string_view text);
+std::u16string ToUtf16(std::wstring_view text);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace test_support {
+namespace pipeline_run {
 
 // Plays the pipeline until its end of stream or an error, at most `timeout`,
 // then stops it and lets it go. The type of the message that ended it, or
@@ -39,4 +39,4 @@ inline bool WriteClip(const std::string& file, int frames, int width, int height
   return PlayToEnd(launch) == GST_MESSAGE_EOS;
 }
 
-}  // namespace test_support
+}  // namespace pipeline_run
