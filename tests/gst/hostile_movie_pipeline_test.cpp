@@ -13,7 +13,7 @@
 #include <string>
 
 #include "../moviehost/hostile_movies.h"
-#include "../support/pipeline_run.h"
+#include "pipeline_run/pipeline_run.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(HostileMoviePipeline, EveryBufferPassesWhateverTheMovie) {
       gst_object_unref(pad);
       gst_object_unref(sink);
       // The limit only keeps a hang from stalling the suite.
-      EXPECT_EQ(test_support::PlayToEnd(pipeline, 300 * GST_SECOND), GST_MESSAGE_EOS) << name << " as " << layer;
+      EXPECT_EQ(pipeline_run::PlayToEnd(pipeline, 300 * GST_SECOND), GST_MESSAGE_EOS) << name << " as " << layer;
       EXPECT_EQ(buffers, kBuffers) << name << " as " << layer;
     }
   }

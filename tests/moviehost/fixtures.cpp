@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <dirent.h>
 #include <lzma.h>
 #include <unistd.h>
 
@@ -50,6 +51,15 @@ std::vector<uint8_t> RedSquare(bool compressed) {
   w.PlaceObject(1, {square});
   w.ShowFrame();
   return w.Finish(compressed);
+}
+
+int Threads() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
 }
 
 }  // namespace fixtures

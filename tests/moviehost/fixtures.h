@@ -18,4 +18,7 @@ std::vector<uint8_t> StoredAsZws(const std::vector<uint8_t>& plain);
 // 200 x 100 stage; a red 50 x 50 square at (20, 20); nothing else.
 std::vector<uint8_t> RedSquare(bool compressed = false);
 
+// The threads this process runs now, to show that none is left behind.
+int Threads();
+
 }  // namespace fixtures

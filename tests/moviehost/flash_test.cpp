@@ -3,7 +3,6 @@
 // one-call snapshot.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <thread>
 
 #include "fixtures.h"
@@ -20,15 +19,6 @@ struct FlashAccess {
 }  // namespace SWF
 
 namespace {
-
-int Threads() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
-}
 
 std::vector<uint8_t> Stage550x400() {
   swfwriter::Writer w(8, 550, 400, 12);
@@ -178,7 +168,7 @@ TEST(Flash, PlaysAsFarAsItsClockHasMoved) {
 TEST(MakeSnapshot, ReturnsTheMovieAndLeavesNoThread) {
   const std::string path = fixtures::WriteFile("snap.swf", fixtures::RedSquare(true));
   const std::wstring wide(path.begin(), path.end());
-  const int before = Threads();
+  const int before = fixtures::Threads();
   unsigned w = 0, h = 0;
   unsigned char* bitmap = SWF::MakeSnapshot(wide.c_str(), 2, &w, &h, 5000, 2000);
   ASSERT_NE(bitmap, nullptr);
@@ -189,7 +179,7 @@ TEST(MakeSnapshot, ReturnsTheMovieAndLeavesNoThread) {
   const std::string text = fixtures::WriteFile("not.swf", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
   const std::wstring wideText(text.begin(), text.end());
   EXPECT_EQ(SWF::MakeSnapshot(wideText.c_str(), 1, 10u, 10u, 5000, 2000), nullptr);
-  EXPECT_EQ(Threads(), before);
+  EXPECT_EQ(fixtures::Threads(), before);
 }
 
 TEST(Save, WritesWhatTheCodecReadsBack) {

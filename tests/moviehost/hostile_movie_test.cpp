@@ -5,7 +5,6 @@
 // in a child; never through time.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -75,15 +74,6 @@ bool AnyPixel(const std::vector<uint8_t>& pixels, int channel) {
   for (size_t i = 0; i < pixels.size(); i += 4)
     if (pixels[i + channel] > 200 && pixels[i + 3] > 200) return true;
   return false;
-}
-
-int Threads() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
 }
 
 size_t HeapInUse() {
@@ -214,7 +204,7 @@ TEST(HostileMovie, PicturesThatFailLateLeakNothingAndCountTowardTheBitmapBudget)
 // to load, and Stop always ends its worker.
 TEST(HostileMovie, ThePlayerLoadsOrRefusesEachAndAlwaysStops) {
   Reports reports;
-  const int threads = Threads();
+  const int threads = fixtures::Threads();
   for (const auto& [name, make] : hostile::All()) {
     const std::string path = fixtures::WriteFile(std::string(name) + ".swf", make());
     SWF::Flash f;
@@ -228,7 +218,7 @@ TEST(HostileMovie, ThePlayerLoadsOrRefusesEachAndAlwaysStops) {
       EXPECT_EQ(f.MakeSnapshot(30000), 1) << name;
     }
     EXPECT_EQ(f.Stop(30000), 1) << name;
-    EXPECT_EQ(Threads(), threads) << name;
+    EXPECT_EQ(fixtures::Threads(), threads) << name;
     std::remove(path.c_str());
   }
 }
@@ -238,18 +228,18 @@ TEST(HostileMovie, ThePlayerLoadsOrRefusesEachAndAlwaysStops) {
 // the load; so does the last owner letting go.
 TEST(HostileMovie, StopDuringALongLoadEndsTheWorker) {
   const std::string path = fixtures::WriteFile("slow.swf", hostile::SlowToMeasure());
-  const int threads = Threads();
+  const int threads = fixtures::Threads();
   {
     SWF::Flash f;
     EXPECT_EQ(f.Load(path.c_str(), 200), 0);
     EXPECT_EQ(f.Stop(30000), 1);
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(fixtures::Threads(), threads);
   }
   {
     SWF::Flash f;
     EXPECT_EQ(f.Load(path.c_str(), 200), 0);
   }
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(fixtures::Threads(), threads);
   std::remove(path.c_str());
 }
 
