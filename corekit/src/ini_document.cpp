@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "platform/utf.h"
+#include "windows1252.h"
 
 namespace APP_CFG::detail {
 
@@ -40,6 +41,39 @@ std::string Utf16FromWide(std::wstring_view text, bool big_endian) {
   return out;
 }
 
+// Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char c = bytes[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    char32_t code = 0, minimum = 0;
+    if ((c & 0xE0) == 0xC0) n = 2, code = c & 0x1F, minimum = 0x80;
+    else if ((c & 0xF0) == 0xE0) n = 3, code = c & 0x0F, minimum = 0x800;
+    else if ((c & 0xF8) == 0xF0) n = 4, code = c & 0x07, minimum = 0x10000;
+    else return false;
+    if (bytes.size() - i < n) return false;
+    for (size_t k = 1; k < n; ++k) {
+      const unsigned char next = bytes[i + k];
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (const char b : bytes)
+    if (static_cast<unsigned char>(b) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
@@ -67,6 +101,8 @@ IniDocument::Line IniDocument::MakeLine(std::wstring text, std::wstring ending) 
     line.name = TrimBlanks(t.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1));
     return line;
   }
+  // Lines without "=" stay Key lines: the section listing keeps them,
+  // though no look-up matches them.
   line.kind = Kind::Key;
   line.equals = line.text.find(L'=');
   line.name = TrimBlanks(std::wstring_view(line.text).substr(0, line.equals));
@@ -85,37 +121,57 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     doc.encoding_ = Encoding::Utf8Bom;
     text = platform::ToWide(bytes.substr(3));
-  } else {
+  } else if (IsValidUtf8(bytes)) {
     text = platform::ToWide(bytes);
+  } else {
+    doc.encoding_ = Encoding::Windows1252;
+    text = WideFromWindows1252(bytes);
   }
   size_t i = 0;
   bool first_ending = true;
   while (i < text.size()) {
-    size_t nl = text.find(L'\n', i);
-    if (nl == std::wstring::npos) {
-      const bool cr = text.back() == L'\r';
-      doc.lines_.push_back(MakeLine(text.substr(i, text.size() - i - (cr ? 1 : 0)), cr ? L"\r" : L""));
+    const size_t stop = text.find_first_of(L"\r\n", i);
+    if (stop == std::wstring::npos) {
+      doc.lines_.push_back(MakeLine(text.substr(i), L""));
       break;
     }
-    const bool crlf = nl > i && text[nl - 1] == L'\r';
-    const size_t stop = crlf ? nl - 1 : nl;
-    if (first_ending) doc.newline_ = crlf ? L"\r\n" : L"\n", first_ending = false;
-    doc.lines_.push_back(MakeLine(text.substr(i, stop - i), crlf ? L"\r\n" : L"\n"));
-    i = nl + 1;
+    const bool crlf = text[stop] == L'\r' && stop + 1 < text.size() && text[stop + 1] == L'\n';
+    std::wstring ending = crlf ? L"\r\n" : std::wstring(1, text[stop]);
+    if (first_ending) doc.newline_ = ending, first_ending = false;
+    doc.lines_.push_back(MakeLine(text.substr(i, stop - i), ending));
+    i = stop + ending.size();
   }
   return doc;
 }
 
-std::string IniDocument::Serialize() const {
+std::optional<std::string> IniDocument::Serialize() const {
   std::wstring text;
-  for (const Line& line : lines_) text += line.text, text += line.ending;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    text += lines_[i].text;
+    // In a file of mixed line ends an edit can put an empty LF line after a
+    // bare CR; the pair would read as one CRLF and the empty line be lost.
+    const bool joins = lines_[i].ending == L"\r" && i + 1 < lines_.size() && lines_[i + 1].text.empty() &&
+                       lines_[i + 1].ending.starts_with(L'\n');
+    text += joins ? L"\r\n" : lines_[i].ending;
+  }
   switch (encoding_) {
     case Encoding::Utf16Le: return std::string("\xFF\xFE") + Utf16FromWide(text, false);
     case Encoding::Utf16Be: return std::string("\xFE\xFF") + Utf16FromWide(text, true);
     case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + platform::ToUtf8(text);
-    case Encoding::Utf8: break;
+    case Encoding::Utf8: {
+      // Bytes that are not UTF-8 would make the file read as Windows-1252.
+      std::string bytes = platform::ToUtf8(text);
+      if (!IsValidUtf8(bytes)) return std::nullopt;
+      return bytes;
+    }
+    case Encoding::Windows1252: {
+      // Non-ASCII bytes that happen to form UTF-8 would read as UTF-8.
+      auto bytes = Windows1252FromWide(text);
+      if (bytes && !IsAscii(*bytes) && IsValidUtf8(*bytes)) return std::nullopt;
+      return bytes;
+    }
   }
-  return platform::ToUtf8(text);
+  return std::nullopt;
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::wstring_view section) const {
@@ -130,7 +186,8 @@ std::optional<IniDocument::Range> IniDocument::FindSection(std::wstring_view sec
 
 std::optional<size_t> IniDocument::FindKey(const Range& range, std::wstring_view key) const {
   for (size_t i = range.begin; i < range.end; ++i)
-    if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return i;
+    if (lines_[i].kind == Kind::Key && lines_[i].equals != std::wstring::npos && SameName(lines_[i].name, key))
+      return i;
   return std::nullopt;
 }
 
@@ -139,12 +196,14 @@ std::optional<std::wstring> IniDocument::GetValue(std::wstring_view section, std
   if (!range) return std::nullopt;
   const auto at = FindKey(*range, key);
   if (!at) return std::nullopt;
-  const Line& line = lines_[*at];
-  if (line.equals == std::wstring::npos) return std::wstring();
+  return std::wstring(ValueOf(lines_[*at]));
+}
+
+std::wstring_view IniDocument::ValueOf(const Line& line) {
   std::wstring_view value = TrimBlanks(std::wstring_view(line.text).substr(line.equals + 1));
   if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return std::wstring(value);
+  return value;
 }
 
 std::vector<std::wstring> IniDocument::SectionLines(std::wstring_view section) const {
@@ -176,10 +235,7 @@ std::vector<std::wstring> IniDocument::SectionNames() const {
 bool IniDocument::HasSection(std::wstring_view section) const { return FindSection(section).has_value(); }
 
 void IniDocument::EndLine(Line& line) const {
-  // A carriage return that ends the file is half of a line break: complete
-  // it rather than let the next line run on after it.
   if (line.ending.empty()) line.ending = newline_;
-  else if (line.ending == L"\r") line.ending = L"\r\n";
 }
 
 void IniDocument::EnsureLastLineEnded() {
@@ -209,6 +265,7 @@ bool IniDocument::SetValue(std::wstring_view section, std::wstring_view key, std
   if (!range) range = AppendSection(section);
   if (const auto at = FindKey(*range, key)) {
     Line& line = lines_[*at];
+    if (ValueOf(line) == value) return true;
     line = MakeLine(line.name + L"=" + std::wstring(value), line.ending);
     return true;
   }

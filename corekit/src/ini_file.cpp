@@ -121,8 +121,11 @@ int Edit(const CFileInfo* info, const std::function<bool(IniDocument&)>& edit) {
 }
 
 // The value of section/key, or def (empty when null) when it is missing.
+// The default loses its trailing spaces, as the profile functions do; tabs
+// and leading spaces stay.
 std::wstring ReadValue(const CFileInfo* info, const wchar_t* section, const wchar_t* key, const wchar_t* def) {
   std::wstring fallback = def ? def : L"";
+  fallback.erase(fallback.find_last_not_of(L' ') + 1);
   if (!section || !key) return fallback;
   const auto doc = Load(info);
   if (!doc) return fallback;

@@ -107,11 +107,13 @@ bool LoadIni(const std::string& path, IniDocument& doc) {
 bool EditIni(const std::string& path, const std::function<bool(IniDocument&)>& edit) {
   IniDocument doc;
   if (!LoadIni(path, doc)) return false;
-  const std::string before = doc.Serialize();
+  const auto before = doc.Serialize();
   if (!edit(doc)) return false;
-  const std::string after = doc.Serialize();
+  const auto after = doc.Serialize();
+  if (!after) return false;
+  // An unchanged file is not rewritten: its bytes and its times stay.
   if (after == before && access(path.c_str(), F_OK) == 0) return true;
-  return SaveAtomically(path, after);
+  return SaveAtomically(path, *after);
 }
 
 }  // namespace APP_CFG::detail

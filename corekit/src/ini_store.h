@@ -18,7 +18,8 @@ inline constexpr size_t kMaxIniBytes = 16u << 20;
 bool LoadIni(const std::string& path, IniDocument& doc);
 
 // Loads, applies `edit`, and writes the result back when it changed.
-// False, with the file untouched, when loading, the edit or the write fails.
+// False, with the file untouched, when loading, the edit or the write fails,
+// or when the edited text cannot be stored in the file's encoding.
 bool EditIni(const std::string& path, const std::function<bool(IniDocument&)>& edit);
 
 }  // namespace APP_CFG::detail

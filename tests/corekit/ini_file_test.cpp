@@ -32,6 +32,7 @@ class IniTest : public TempDirTest {
     for (const wchar_t* p = list; *p; p += std::wcslen(p) + 1) items.emplace_back(p);
     return items;
   }
+  static bool SameText(const wchar_t* a, const wchar_t* b) { return wcscasecmp(a, b) == 0; }
   IniFile ini_;
 };
 
@@ -113,7 +114,7 @@ TEST_F(IniTest, WritesKeepTheRestOfTheFile) {
   WriteFile(Path("a.ini"), original);
   EXPECT_EQ(Get(L"MAIN", L"NAME"), L"First");  // any case, first match, blanks gone
   EXPECT_EQ(Get(L"other", L"key"), L"quoted");
-  EXPECT_EQ(Get(L"Main", L"missing", L"  exact default "), L"  exact default ");
+  EXPECT_EQ(Get(L"Main", L"missing", L"  exact default\t"), L"  exact default\t");
 
   ASSERT_EQ(ini_.WriteString(L"main", L"name", L"changed"), 1);
   ASSERT_EQ(ini_.WriteString(L"Main", L"added", L"new"), 1);
@@ -142,11 +143,112 @@ TEST_F(IniTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ini_.AppendString(L"Main", L"Name", L"+more"), 1);
   EXPECT_EQ(Get(L"Main", L"Name"), L"First+more");
 
-  // A file ending in a lone carriage return: the new line must not run on
-  // after it and turn "[Other" into something else.
+  // A file ending in a carriage return: the new line must not run on after
+  // it and turn "[Other" into something else.
   WriteFile(Path("a.ini"), "[Other\r");
   ASSERT_EQ(ini_.WriteString(L"Other", L"b", L"2"), 1);
-  EXPECT_EQ(ReadFile(Path("a.ini")), "[Other\r\nb=2\n");
+  EXPECT_EQ(ReadFile(Path("a.ini")), "[Other\rb=2\r");
+  // Mixed line ends: a blank line added after a bare carriage return stays a
+  // blank line and does not merge with it into one CRLF.
+  WriteFile(Path("a.ini"), "x=0\n[Other]\rb=2\r");
+  ASSERT_EQ(ini_.WriteString(L"New", L"k", L"v"), 1);
+  EXPECT_EQ(ReadFile(Path("a.ini")), "x=0\n[Other]\rb=2\r\n\n[New]\nk=v\n");
+  EXPECT_EQ(Get(L"New", L"k"), L"v");
+}
+
+// Files as Windows programs write them: bare carriage returns, Windows-1252
+// text, lines without "=", and defaults with trailing spaces. Each case
+// reads, makes one write, and checks the bytes it leaves; when the bytes stay
+// the same, the file must not have been rewritten at all.
+TEST_F(IniTest, FilesWrittenOnWindows) {
+  struct Read {
+    const wchar_t *section, *key, *def, *value;
+  };
+  const struct {
+    const char* what;
+    std::string before;
+    std::vector<Read> reads;
+    const wchar_t *section, *key, *value;
+    int result;
+    std::string after;
+  } cases[] = {
+      {"CR line ends: an existing key is updated in place",
+       "[A]\rx=1\ry=2\r\r[B]\rz=3\r",
+       {{L"A", L"y", L"-", L"2"}, {L"B", L"z", L"-", L"3"}},
+       L"a", L"Y", L"5", 1,
+       "[A]\rx=1\ry=5\r\r[B]\rz=3\r"},
+      {"CR line ends: a new key joins its section with a CR",
+       "[A]\rx=1\r\r[B]\rz=3",
+       {{L"A", L"x", L"-", L"1"}},
+       L"B", L"n", L"7", 1,
+       "[A]\rx=1\r\r[B]\rz=3\rn=7\r"},
+      {"defaults lose trailing spaces, not tabs",
+       "[S]\nk=v\n",
+       {{L"S", L"a", L"def   ", L"def"}, {L"S", L"b", L"one two  ", L"one two"}, {L"S", L"c", L"tab\t", L"tab\t"},
+        {L"S", L"d", L"   ", L""}, {L"S", L"e", L" lead", L" lead"}},
+       nullptr, nullptr, nullptr, 0, "[S]\nk=v\n"},
+      {"a line without = is no key; setting it adds one",
+       "[S]\nbare\nk=v\n",
+       {{L"S", L"bare", L"dflt", L"dflt"}, {L"S", L"k", L"-", L"v"}},
+       L"S", L"bare", L"x", 1,
+       "[S]\nbare\nk=v\nbare=x\n"},
+      {"Windows-1252: read, updated and kept",
+       "[S]\r\nname=caf\xE9\r\nq=\x93hi\x94 \x80\r\n",
+       {{L"S", L"name", L"-", L"caf\u00e9"}, {L"S", L"q", L"-", L"\u201chi\u201d \u20ac"}},
+       L"S", L"name", L"Caf\u00e9 \u2122", 1,
+       "[S]\r\nname=Caf\xE9 \x99\r\nq=\x93hi\x94 \x80\r\n"},
+      {"Windows-1252: the five undefined bytes survive a write",
+       "[S]\nraw=\x81\x8D\x8F\x90\x9D\n",
+       {{L"S", L"raw", L"-", L"\u0081\u008d\u008f\u0090\u009d"}},
+       L"S", L"k", L"1", 1,
+       "[S]\nraw=\x81\x8D\x8F\x90\x9D\nk=1\n"},
+      {"Windows-1252: a character the encoding lacks is refused",
+       "[S]\nname=caf\xE9\n",
+       {},
+       L"S", L"name", L"\u4e2d", 0,
+       "[S]\nname=caf\xE9\n"},
+      {"Windows-1252: a write that would leave bytes reading as UTF-8 is refused",
+       "[S]\nk=caf\xE9\nm=\xC3\xA9\n",
+       {{L"S", L"m", L"-", L"\u00c3\u00a9"}},
+       L"S", L"k", L"cafe", 0,
+       "[S]\nk=caf\xE9\nm=\xC3\xA9\n"},
+      {"UTF-8 stays UTF-8",
+       "[S]\nname=caf\xC3\xA9\n",
+       {{L"S", L"name", L"-", L"caf\u00e9"}},
+       L"S", L"name", L"\u4e2d", 1,
+       "[S]\nname=\xE4\xB8\xAD\n"},
+      {"the value already stored is not rewritten",
+       "; kept as is\r\n[S]\r\nName = \"First\"  \r\n",
+       {{L"s", L"name", L"-", L"First"}},
+       L"S", L"NAME", L"First", 1,
+       "; kept as is\r\n[S]\r\nName = \"First\"  \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("a.ini"), c.before);
+    // An old time stamp, so that any rewrite shows.
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(Path("a.ini"), old_time);
+    for (const Read& r : c.reads) {
+      wchar_t out[64];
+      EXPECT_EQ(ini_.GetString(r.section, r.key, out, 64, r.def), std::wcslen(r.value)) << r.key;
+      EXPECT_STREQ(out, r.value) << r.key;
+    }
+    if (c.section) {
+      EXPECT_EQ(ini_.WriteString(c.section, c.key, c.value), c.result);
+      if (c.result) {
+        EXPECT_EQ(Get(c.section, c.key), c.value);
+      }
+    }
+    EXPECT_EQ(ReadFile(Path("a.ini")), c.after);
+    if (c.after == c.before) {
+      EXPECT_EQ(fs::last_write_time(Path("a.ini")), old_time);
+    }
+    for (const Read& r : c.reads) {
+      if (c.section && SameText(r.key, c.key)) continue;  // the written key was checked above
+      EXPECT_EQ(Get(r.section, r.key, r.def), r.value) << r.key;
+    }
+  }
 }
 
 TEST_F(IniTest, ListsAndNames) {

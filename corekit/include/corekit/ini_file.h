@@ -2,8 +2,11 @@
 // library's own INI engine. Nothing is cached: every call reads the file, and
 // every write rewrites it atomically (a temporary file renamed over it), so
 // changes by other writers are seen at once and a failed write leaves the old
-// file whole. The file is UTF-8 (a byte-order mark is kept) or, when it
-// starts with a UTF-16 byte-order mark, UTF-16.
+// file whole; a write that changes nothing leaves the file untouched. The file
+// is UTF-16 when it starts with a UTF-16 byte-order mark, UTF-8 when it starts
+// with a UTF-8 one (kept) or is valid UTF-8, and otherwise Windows-1252, as
+// files saved by Windows programs are; writes keep the encoding and the
+// file's line ends (LF, CRLF or CR).
 //
 // Results: writes return 1 on success and 0 on failure (unbound object,
 // missing section or key name, a name or value that would not read back as
@@ -44,9 +47,9 @@ class IniFile {
   int SetPath(const wchar_t* path);
   const CFileInfo* GetInfo() const { return info_.get(); }
 
-  // Copies at most size - 1 characters of the value (or def) into out and
-  // always terminates it; returns the characters copied. With out null
-  // returns the value's full length.
+  // Copies at most size - 1 characters of the value (or def, less its
+  // trailing spaces) into out and always terminates it; returns the
+  // characters copied. With out null returns the value's full length.
   unsigned long GetString(const wchar_t* section, const wchar_t* key, wchar_t* out, unsigned long size,
                           const wchar_t* def = nullptr) const;
   // A null value writes an empty value (the key stays).
