@@ -1,5 +1,7 @@
 #include "pixkit/argb_bitmap.h"
 
+#include <utility>
+
 namespace APP_GUI {
 
 ArgbBitmap::ArgbBitmap(int width, int height) {
@@ -8,6 +10,9 @@ ArgbBitmap::ArgbBitmap(int width, int height) {
   width_ = width;
   height_ = height;
 }
+
+ArgbBitmap::ArgbBitmap(int width, int height, std::vector<uint8_t>&& pixels, RawFormat format)
+    : width_(width), height_(height), pixels_(std::move(pixels)), format_(format) {}
 
 uint32_t ArgbBitmap::Pixel(int x, int y) const {
   const uint8_t* p = Row(y) + size_t(x) * 4;

@@ -20,6 +20,8 @@ class ArgbBitmap {
   ArgbBitmap() = default;
   // width x height transparent black pixels; throws std::bad_alloc.
   ArgbBitmap(int width, int height);
+  // Takes rows of width x 4 bytes, top-down; `pixels` must hold them all.
+  ArgbBitmap(int width, int height, std::vector<uint8_t>&& pixels, RawFormat format);
 
   bool IsEmpty() const { return width_ < 1 || height_ < 1; }
   int Width() const { return width_; }
