@@ -11,3 +11,11 @@ for program in build/bench/*_bench; do
   echo "== $(basename "$program")"
   "$program" "$@"
 done
+# Bitmap scaling against Pillow's resize, with the Python that has Pillow.
+for python in python3 /usr/bin/python3; do
+  if "$python" -c 'import PIL' 2>/dev/null; then
+    echo "== pixkit scaling against Pillow"
+    "$python" bench/pillow_ratio.py build/bench/pixkit_scale_timing "$@"
+    break
+  fi
+done

@@ -16,10 +16,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error);
 bool EncodeJpeg(const uint8_t* bgra, int width, int height, size_t row_bytes, int quality,
                 std::vector<uint8_t>& out, std::string& error);
 
-// Largest picture we agree to decode (8192 x 8192, 256 MB of pixels; more
-// than any camera photo): checked against the header before anything sized by
-// the picture is allocated, so a small file cannot ask for gigabytes.
-inline constexpr int64_t kMaxPixels = 1LL << 26;
+inline constexpr int64_t kMaxPixels = kMaxImagePixels;
 
 // What libjpeg itself may allocate: a progressive picture keeps all its
 // coefficients, two bytes each, for up to four full-size components, plus

@@ -1,7 +1,4 @@
 // Format dispatch and file handling for the image codecs.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "codecs.h"
@@ -20,6 +17,12 @@ bool Fail(std::string* error, std::string text) {
 std::optional<ImageFormat> ImageFormatForMime(std::string_view mime) {
   if (mime == "image/png") return ImageFormat::Png;
   if (mime == "image/jpeg" || mime == "image/jpg") return ImageFormat::Jpeg;
+  return std::nullopt;
+}
+
+std::optional<ImageFormat> SniffImageFormat(std::span<const uint8_t> bytes) {
+  if (detail::IsPng(bytes)) return ImageFormat::Png;
+  if (detail::IsJpeg(bytes)) return ImageFormat::Jpeg;
   return std::nullopt;
 }
 
@@ -62,18 +65,7 @@ bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t*
                      int height, size_t row_bytes, std::string* error, int jpeg_quality) {
   std::vector<uint8_t> bytes;
   if (!EncodeImage(format, bgra, width, height, row_bytes, bytes, error, jpeg_quality)) return false;
-  const std::string temp = path + ".part";
-  std::string why;
-  std::FILE* f = CreatePartFile(path, &why);
-  if (!f) return Fail(error, why);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  written = (std::fclose(f) == 0) && written;
-  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    why = path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return Fail(error, why);
-  }
-  return true;
+  return WriteFileWhole(path, bytes, error);
 }
 
 }  // namespace platform

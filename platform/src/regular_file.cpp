@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -108,6 +109,21 @@ std::FILE* CreatePartFile(const std::string& path, std::string* error) {
   std::FILE* file = Stream(fd, "wb", &why);
   if (!file) Fail(error, temp + ": " + why);
   return file;
+}
+
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  const std::string temp = path + ".part";
+  std::string why;
+  std::FILE* f = CreatePartFile(path, &why);
+  if (!f) return Fail(error, why);
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  written = (std::fclose(f) == 0) && written;
+  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    why = path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return Fail(error, why);
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "../moviehost/hostile_movies.h"
 #include "../support/hostile_files.h"
+#include "pixkit/bitmap.h"
 #include "platform/image_codec.h"
 
 namespace fs = std::filesystem;
@@ -244,4 +245,87 @@ TEST_F(LumettoFx, SnapshotOfAStageTooLargeForAPictureIsScaledDown) {
   EXPECT_EQ(image.width, 4096);
   EXPECT_EQ(image.height, 4096);
   EXPECT_EQ(image.pixels[(10 * 4096 + 10) * 4 + 2], 255) << "the red square in the corner";
+}
+
+namespace {
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::string bytes(n, '\0');
+  for (auto& b : bytes) b = char((seed = seed * 1103515245 + 12345) >> 16);
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(LumettoFx, ScaleGivesWhatTheLibraryGivesForRawAndPngFiles) {
+  const std::string source = RandomBytes(7 * 5 * 4, 7);
+  std::ofstream(Path("in.raw"), std::ios::binary) << source;
+  APP_GUI::ArgbBitmap bitmap(7, 5), want(3, 9);
+  std::copy(source.begin(), source.end(), bitmap.Pixels());
+  ASSERT_EQ(APP_GUI::Bitmap::Scale(bitmap, want, APP_GUI::GaussianFilter(3.0), 4), 1);
+  const std::string wantBytes(reinterpret_cast<const char*>(want.Pixels()), want.Stride() * 9);
+
+  const std::string scale = "scale --to-width 3 --to-height 9 --kernel gaussian --factor 3";
+  ASSERT_EQ(Run(scale + " --in " + Path("in.raw") + " --width 7 --height 5 --out " + Path("out.raw")), 0) << said_;
+  EXPECT_EQ(Read("out.raw"), wantBytes);
+  // The same through PNG files on either side.
+  ASSERT_EQ(APP_GUI::Bitmap::Save(bitmap, Path("in.png"), "image/png"), 1);
+  ASSERT_EQ(Run(scale + " --in " + Path("in.png") + " --out " + Path("out.png")), 0) << said_;
+  const auto png = APP_GUI::Bitmap::LoadFromFile(Path("out.png"));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(png->Pixels()), png->Stride() * 9), wantBytes);
+  ASSERT_EQ(Run("scale --to-width 3 --to-height 9 --kernel 2 --factor 3 --in " + Path("in.png") + " --width 7 --out " +
+                Path("from-png.raw")),
+            0)
+      << said_;
+  EXPECT_EQ(Read("from-png.raw"), wantBytes);
+}
+
+TEST_F(LumettoFx, ScaleOfTwoPixelsToFourWithTheBox) {
+  std::ofstream(Path("in.raw"), std::ios::binary) << std::string("\xFF\x00\xC8\xFF\xFF\x00\x64\x01", 8);
+  ASSERT_EQ(Run("scale --in " + Path("in.raw") + " --width 2 --height 1 --out " + Path("out.raw") +
+                " --to-width 4 --to-height 1 --kernel box --factor 0.5"),
+            0)
+      << said_;
+  EXPECT_EQ(Read("out.raw"), std::string("\xFE\x00\xC7\xFE\xFE\x00\x95\x7F\xFE\x00\x63\x00\xFE\x00\x63\x00", 16));
+}
+
+TEST_F(LumettoFx, ScaleRefusesBadArgumentsAndWritesNothing) {
+  std::ofstream(Path("in.raw"), std::ios::binary) << RandomBytes(4 * 3 * 4, 1);
+  APP_GUI::ArgbBitmap bitmap(4, 3);
+  ASSERT_EQ(APP_GUI::Bitmap::Save(bitmap, Path("in.png"), "image/png"), 1);
+  fs::create_directories(Path("folder"));
+  const std::string raw = "scale --in " + Path("in.raw") + " --out " + Path("out") + " --width 4 --height 3";
+  const std::string to = " --to-width 2 --to-height 2";
+  const struct {
+    const char* name;
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"no target size", raw + " --to-width 2", "--to-width and --to-height are required"},
+      {"no source size", "scale --in " + Path("in.raw") + " --out " + Path("out") + to, "--width and --height are required"},
+      {"no output", "scale --in " + Path("in.raw") + " --width 4 --height 3" + to, "--in and --out are required"},
+      {"unknown kernel", raw + to + " --kernel 5", "bad value \"5\" for --kernel"},
+      {"factor not a number", raw + to + " --factor nan", "bad value \"nan\" for --factor"},
+      {"negative factor", raw + to + " --factor -1", "bad value \"-1\" for --factor"},
+      {"zero width", raw + to + " --to-width 0", "bad value \"0\" for --to-width"},
+      {"side too long", raw + to + " --to-width 16385", "bad value \"16385\" for --to-width"},
+      {"target too large", raw + " --to-width 16384 --to-height 16384", "target picture is too large"},
+      {"option without a value", raw + to + " --factor", "--factor needs a value"},
+      {"unknown option", raw + to + " --bpp 3", "unknown option --bpp"},
+      {"raw file of another size", "scale --in " + Path("in.raw") + " --out " + Path("out") + " --width 4 --height 4" + to,
+       "48 bytes, not the 64 of a 4x4 picture"},
+      {"missing file", "scale --in " + Path("none.raw") + " --out " + Path("out") + " --width 4 --height 3" + to,
+       "No such file"},
+      {"folder", "scale --in " + Path("folder") + " --out " + Path("out") + " --width 4 --height 3" + to, "is a folder"},
+      {"PNG of another size", "scale --in " + Path("in.png") + " --out " + Path("out") + " --width 5" + to,
+       "the picture is 4x3, not the size given"},
+      {"not a PNG", "scale --in " + Path("in.raw") + ".png --out " + Path("out") + to, "not a picture that can be read"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.name;
+    EXPECT_NE(said_.find(c.says), std::string::npos) << c.name << ": " << said_;
+    EXPECT_FALSE(fs::exists(Path("out"))) << c.name;
+    EXPECT_FALSE(fs::exists(Path("out.part"))) << c.name;
+  }
 }

@@ -16,6 +16,8 @@ int RunProcess(const Options& options);
 int RunDemo(const Options& options);
 int RunSwfInfo(const Options& options);
 int RunSnapshot(const Options& options);
+// Reads its own arguments: its options are not the frame commands'.
+int RunScale(int argc, char** argv);
 
 // Prints "lumetto-fx: <message>" to standard error and returns 2.
 int Fail(const std::string& message);

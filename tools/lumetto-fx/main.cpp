@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     std::fputs(fx::Usage(), stdout);
     return 0;
   }
+  if (argc >= 2 && !std::strcmp(argv[1], "scale")) return fx::RunScale(argc, argv);
   std::string error;
   auto options = fx::ParseOptions(argc, argv, error);
   if (!options) {

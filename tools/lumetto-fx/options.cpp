@@ -101,9 +101,14 @@ const char* Usage() {
   lumetto-fx demo    --out FOLDER [--frames RAW] [settings]
   lumetto-fx swfinfo FILE...
   lumetto-fx snapshot FILE [--size WxH] [--advance N] [--opaque] --out PNG
+  lumetto-fx scale --in IN --width W --height H --out OUT --to-width W2 --to-height H2
+                   [--kernel box|bilinear|gaussian|hamming|blackman|0-4 [bilinear]] [--factor F [0.5]]
 
 swfinfo prints per file: path, version, length, compressed 1/0, width, height,
-tab-separated, or "not an SWF file". snapshot draws the movie at its stage size
+tab-separated, or "not an SWF file". scale resamples one picture of 4 bytes per
+pixel (rows top-down, every byte its own channel, alpha included); IN and OUT
+ending in ".png" are PNG files, and a PNG's own size needs no --width/--height.
+snapshot draws the movie at its stage size
 (or WxH), transparent (or over its background colour with --opaque), after
 stepping N frames [0].
 

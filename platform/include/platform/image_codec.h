@@ -22,8 +22,16 @@ struct Image {
 
 enum class ImageFormat { Png, Jpeg };
 
+// Largest picture we agree to decode (8192 x 8192, 256 MB of pixels; more
+// than any camera photo): checked against the header before anything sized by
+// the picture is allocated, so a small file cannot ask for gigabytes.
+inline constexpr int64_t kMaxImagePixels = 1LL << 26;
+
 // "image/png" and "image/jpeg" (also "image/jpg"); anything else has no codec.
 std::optional<ImageFormat> ImageFormatForMime(std::string_view mime);
+
+// The format the signature bytes announce, if it is one decoded here.
+std::optional<ImageFormat> SniffImageFormat(std::span<const uint8_t> bytes);
 
 // Decodes PNG or JPEG, recognised by their signature bytes. Pictures of more
 // pixels than the codecs' limit are refused from their header. The file

@@ -25,4 +25,9 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>& out, std::st
 // file and the reason in `error`.
 std::FILE* CreatePartFile(const std::string& path, std::string* error = nullptr);
 
+// Writes `bytes` to `path` + ".part" and renames it onto `path`, so a failure
+// never leaves a half-written file under the final name; false with the file
+// and the reason in `error`.
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
 }  // namespace platform
