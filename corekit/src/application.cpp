@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "corekit/path.h"
 #include "utf.h"
 
 namespace APP_CFG {
@@ -21,7 +20,9 @@ Application::~Application() {
 int Application::SetConfigurationFile(Initialiser initialise, const wchar_t* path) {
   config_.reset();
   if (!path || !*path) return 0;
-  if (Path::IsValid(path)) {
+  if (FindData found; FindFile(path, found)) {
+    // A folder of that name is no configuration file and cannot become one.
+    if (found.attributes & kAttrDirectory) return 0;
     config_ = std::make_unique<IniFile>(path);
     return 1;
   }
