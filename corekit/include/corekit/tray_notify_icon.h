@@ -1,0 +1,26 @@
+// CTrayNotifyIcon: the application's icon in the desktop's notification
+// area. This is the object Application::AddTrayIcon makes; it borrows the
+// application's resources for its menu, icon and texts. Showing the icon
+// belongs to the desktop layer that builds on this class.
+#pragma once
+
+namespace APP_CFG {
+
+class Resources;
+
+class CTrayNotifyIcon {
+ public:
+  explicit CTrayNotifyIcon(Resources& resources) : resources_(resources) {}
+  virtual ~CTrayNotifyIcon() = default;
+  CTrayNotifyIcon(const CTrayNotifyIcon&) = delete;
+  CTrayNotifyIcon& operator=(const CTrayNotifyIcon&) = delete;
+
+  virtual void OnTrayNotification(unsigned int id, long mouse_message) {}
+
+  Resources& GetResources() const { return resources_; }
+
+ private:
+  Resources& resources_;
+};
+
+}  // namespace APP_CFG
