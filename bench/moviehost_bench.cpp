@@ -27,7 +27,8 @@ std::vector<uint8_t> GradientsAndBitmaps() {
   swfwriter::Writer w(8, 640, 480, 24);
   std::vector<Rgba> pixels(32 * 32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) pixels[size_t(y) * 32 + x] = {uint8_t(x * 8), uint8_t(y * 8), 128, uint8_t(128 + x * 4)};
+    for (int x = 0; x < 32; ++x)
+      pixels[size_t(y) * 32 + x] = {uint8_t(x * 8), uint8_t(y * 8), 128, uint8_t(128 + x * 4)};
   const uint16_t bitmap = w.Bitmap(32, 32, pixels);
   int depth = 1;
   for (int i = 0; i < 12; ++i) {

@@ -23,9 +23,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const bool wanted = run.repetitions > 1
-                              ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                              : run.run_type == Run::RT_Iteration;
+      const bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                                              : run.run_type == Run::RT_Iteration;
       if (!wanted || run.error_occurred) continue;
       times_[run.run_name.str()] = run.GetAdjustedRealTime();
       names_.emplace_back(run.run_name.function_name, run.run_name.str());

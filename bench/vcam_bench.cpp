@@ -11,10 +11,10 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
-#include <thread>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camsource/settings_property_set.h"
@@ -37,7 +37,8 @@ constexpr int kWarmUp = 10;  // frames that open the camera and fill the caches
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double ThreadCpuSeconds() {
@@ -190,9 +191,30 @@ void VirtualCameraChain(benchmark::State& state) {
 }
 
 // The argument is the file camera's width; 0 runs on the white-frame source.
-BENCHMARK(MixingFilterAlone)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(MixingFilterPaced)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(VirtualCameraChain)->Arg(640)->Arg(320)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixingFilterAlone)
+    ->Arg(640)
+    ->Arg(320)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MixingFilterPaced)
+    ->Arg(640)
+    ->Arg(320)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(VirtualCameraChain)
+    ->Arg(640)
+    ->Arg(320)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

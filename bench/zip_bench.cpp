@@ -25,8 +25,8 @@ const std::vector<unsigned char>& Corpus() {
     constexpr size_t kPart = 5u << 20;
     uint32_t x = 12345;
     auto next = [&x] { return x = x * 1664525u + 1013904223u; };
-    static const char* const kWords[] = {"camera", "background", "skin", "the", "of", "movie", "frame", "and",
-                                         "person", "picture", "mixer", "detect", "a", "light", "colour", "edge"};
+    static const char* const kWords[] = {"camera", "background", "skin",  "the",    "of", "movie", "frame",  "and",
+                                         "person", "picture",    "mixer", "detect", "a",  "light", "colour", "edge"};
     while (out.size() < kPart) {
       const char* w = kWords[(next() >> 24) % 16];
       out.insert(out.end(), w, w + std::char_traits<char>::length(w));

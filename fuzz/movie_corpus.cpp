@@ -65,8 +65,8 @@ std::vector<uint8_t> MouseScript() {
   Place p{.id = w.Shape({Path::Rect(-5, -5, 10, 10)}, Solid({255, 0, 0, 255})), .name = "dot"};
   w.PlaceObject(1, p);
   using namespace actions;
-  w.Action(Join({GetProperty("", 20), PushNumber(3), Add(), SetProperty("dot", 0), GetProperty("", 21),
-                 SetProperty("dot", 1)}));
+  w.Action(Join(
+      {GetProperty("", 20), PushNumber(3), Add(), SetProperty("dot", 0), GetProperty("", 21), SetProperty("dot", 1)}));
   w.ShowFrame();
   w.Action(Join({GotoFrame(0), Play()}));
   w.ShowFrame();

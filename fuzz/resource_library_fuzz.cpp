@@ -20,17 +20,12 @@ namespace {
 void ReadEntry(const ResourceEntry& e) {
   uint32_t width, height;
   switch (e.kind) {
-    case ResourceKind::Menu:
-      ParseMenu({reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size()});
-      break;
-    case ResourceKind::Accelerators:
-      ParseAccelerators(e.bytes);
-      break;
+    case ResourceKind::Menu: ParseMenu({reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size()}); break;
+    case ResourceKind::Accelerators: ParseAccelerators(e.bytes); break;
     case ResourceKind::Cursor:
       if (e.bytes.size() >= 4) PngSize(e.bytes.subspan(4), width, height);
       break;
-    default:
-      PngSize(e.bytes, width, height);
+    default: PngSize(e.bytes, width, height);
   }
 }
 

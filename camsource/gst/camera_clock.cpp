@@ -51,8 +51,7 @@ GstClockReturn Wait(GstClock* clock, GstClockEntry* entry, GstClockTimeDiff* jit
   if (ahead <= 0) return ahead == 0 ? GST_CLOCK_OK : GST_CLOCK_EARLY;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ahead);
   std::unique_lock lock(state.lock);
-  state.changed.wait_until(lock, deadline,
-                           [&] { return Unscheduled(entry) || gst_clock_get_time(clock) >= target; });
+  state.changed.wait_until(lock, deadline, [&] { return Unscheduled(entry) || gst_clock_get_time(clock) >= target; });
   return Unscheduled(entry) ? GST_CLOCK_UNSCHEDULED : GST_CLOCK_OK;
 }
 

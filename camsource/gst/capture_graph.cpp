@@ -64,7 +64,9 @@ GstElement* ConverterNew(GstElement** capsFilter) {
   return bin;
 }
 
-GstPad* Pad(GstElement* element, const char* name) { return element ? gst_element_get_static_pad(element, name) : nullptr; }
+GstPad* Pad(GstElement* element, const char* name) {
+  return element ? gst_element_get_static_pad(element, name) : nullptr;
+}
 
 bool LinkPads(GstElement* from, GstElement* to) {
   GstPad* out = Pad(from, "src");
@@ -142,9 +144,7 @@ int CaptureGraph::Build(GstElement* source) {
 
 bool CaptureGraph::UsesWhiteSource() const { return IsWhiteSource(Source()); }
 
-bool CaptureGraph::DecompressionInUse() const {
-  return mixer_.Decompression() && decompressor_ && !UsesWhiteSource();
-}
+bool CaptureGraph::DecompressionInUse() const { return mixer_.Decompression() && decompressor_ && !UsesWhiteSource(); }
 
 std::vector<VideoFormat> CaptureGraph::OutputFormats() const {
   std::vector<GstPad*> pads;
@@ -279,7 +279,8 @@ bool CaptureGraph::TakeBusMessage(GstMessage* message) {
 
 int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
   std::lock_guard lock(graphLock_);
-  if (clearStored && settings_ && settings_->Bag()) settings_->Bag()->Write(SettingOf(kSourceDevice).name, std::u16string());
+  if (clearStored && settings_ && settings_->Bag())
+    settings_->Bag()->Write(SettingOf(kSourceDevice).name, std::u16string());
   return Build(WhiteSourceNew());
 }
 
@@ -307,8 +308,8 @@ int CaptureGraph::BindSourceDevice() {
 
   ElementRef source;
   if (device->BindToFilter(source) && Build(source.get())) return 1;
-  const std::string reason = Errors().HasError() ? Errors().GetLastError().GetDescription()
-                                                 : "The source device is busy or corrupted";
+  const std::string reason =
+      Errors().HasError() ? Errors().GetLastError().GetDescription() : "The source device is busy or corrupted";
   GST_WARNING("the camera '%s' cannot be used: %s", device->Name().c_str(), reason.c_str());
   platform::Report("Could not connect to source device '" + device->Name() + "'.\n" + reason, "Lumetto VCam Filter");
   MarkForReset();
@@ -321,7 +322,8 @@ int CaptureGraph::Start(const VideoFormat& format) {
   deviceLost_ = false;
   if (settings_) settings_->ApplyStoredSettings();
   GST_INFO("starting with frames of %s", Describe(format).c_str());
-  if (startLink_ && !startLink_()) return Fail(E_FAIL, "The Lumetto application could not be started (stand-alone=true streams without it)");
+  if (startLink_ && !startLink_())
+    return Fail(E_FAIL, "The Lumetto application could not be started (stand-alone=true streams without it)");
   return Connect(format) && Run();
 }
 

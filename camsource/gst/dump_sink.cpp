@@ -29,8 +29,8 @@ struct DumpSinkClass {
 
 G_DEFINE_TYPE(DumpSink, dump_sink, GST_TYPE_BASE_SINK)
 
-GstStaticPadTemplate kSinkTemplate =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format = { BGR, BGRx }"));
+GstStaticPadTemplate kSinkTemplate = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                                                             GST_STATIC_CAPS("video/x-raw, format = { BGR, BGRx }"));
 
 DumpSink* Cast(gpointer p) { return reinterpret_cast<DumpSink*>(p); }
 

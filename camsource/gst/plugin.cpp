@@ -15,5 +15,5 @@ gboolean PluginInit(GstPlugin* plugin) {
 }  // namespace
 
 #define PACKAGE "lumetto"
-GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, lumettovcam, "Lumetto virtual camera", PluginInit, LUMETTO_VERSION,
-                  "Proprietary", "Lumetto", "Lumetto")
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, lumettovcam, "Lumetto virtual camera", PluginInit,
+                  LUMETTO_VERSION, "Proprietary", "Lumetto", "Lumetto")

@@ -32,10 +32,11 @@ G_DEFINE_TYPE(VcamDeviceProvider, vcam_device_provider, GST_TYPE_DEVICE_PROVIDER
 
 GList* Probe(GstDeviceProvider*) {
   GstCaps* caps = CapsOf(FormatList().Offered());
-  GstStructure* properties = gst_structure_new("properties", "DevicePath", G_TYPE_STRING, kVirtualCameraDevicePath, nullptr);
-  GstDevice* device = GST_DEVICE(g_object_new(vcam_device_get_type(), "display-name", "Lumetto Virtual Cam",
-                                              "device-class", "Video/Source", "caps", caps, "properties", properties,
-                                              nullptr));
+  GstStructure* properties =
+      gst_structure_new("properties", "DevicePath", G_TYPE_STRING, kVirtualCameraDevicePath, nullptr);
+  GstDevice* device =
+      GST_DEVICE(g_object_new(vcam_device_get_type(), "display-name", "Lumetto Virtual Cam", "device-class",
+                              "Video/Source", "caps", caps, "properties", properties, nullptr));
   gst_caps_unref(caps);
   gst_structure_free(properties);
   GST_DEBUG("listing the virtual camera");

@@ -63,7 +63,7 @@ struct Output {
 Output::Output()
     : graph(exchange, [this] {
         const int started = link ? link->Start() : 0;
-        GST_DEBUG("application link %s", !started                ? "does not start"
+        GST_DEBUG("application link %s", !started               ? "does not start"
                                          : link->IsStandAlone() ? "stand-alone: nothing to start"
                                                                 : "started");
         return started;
@@ -261,8 +261,7 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
   if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
     if (out.link->SendFrame(map.data, uint32_t(map.size)))
       GST_LOG_OBJECT(self, "frame %" GST_TIME_FORMAT " sent to the application", GST_TIME_ARGS(t));
-    else
-      GST_DEBUG_OBJECT(self, "frame %" GST_TIME_FORMAT " not taken by the application in time", GST_TIME_ARGS(t));
+    else GST_DEBUG_OBJECT(self, "frame %" GST_TIME_FORMAT " not taken by the application in time", GST_TIME_ARGS(t));
     gst_buffer_unmap(buffer, &map);
   }
   // The frame counts as it leaves: the clock stands at its end, the time a
@@ -353,9 +352,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
   Output& out = *Cast(object)->output;
   std::lock_guard lock(out.stateLock);
   switch (id) {
-    case kPropStandAlone:
-      out.standAlone = g_value_get_boolean(value);
-      break;
+    case kPropStandAlone: out.standAlone = g_value_get_boolean(value); break;
     case kPropFormatIndex: {
       const int index = g_value_get_int(value);
       VideoFormat f;
@@ -374,8 +371,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       out.application = path ? path : "";
       break;
     }
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   }
 }
 
@@ -383,17 +379,10 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
   Output& out = *Cast(object)->output;
   std::lock_guard lock(out.stateLock);
   switch (id) {
-    case kPropStandAlone:
-      g_value_set_boolean(value, out.standAlone);
-      break;
-    case kPropFormatIndex:
-      g_value_set_int(value, out.formatIndex);
-      break;
-    case kPropApplication:
-      g_value_set_string(value, out.application.c_str());
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    case kPropStandAlone: g_value_set_boolean(value, out.standAlone); break;
+    case kPropFormatIndex: g_value_set_int(value, out.formatIndex); break;
+    case kPropApplication: g_value_set_string(value, out.application.c_str()); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   }
 }
 

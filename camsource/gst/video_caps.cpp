@@ -16,9 +16,9 @@ int64_t DurationOf(int fps) {
 }  // namespace
 
 GstCaps* CapsOf(const VideoFormat& f) {
-  return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, f.bits == 32 ? "BGRx" : "BGR", "width",
-                             G_TYPE_INT, f.width, "height", G_TYPE_INT, f.height, "framerate", GST_TYPE_FRACTION,
-                             f.fps, 1, nullptr);
+  return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, f.bits == 32 ? "BGRx" : "BGR", "width", G_TYPE_INT,
+                             f.width, "height", G_TYPE_INT, f.height, "framerate", GST_TYPE_FRACTION, f.fps, 1,
+                             nullptr);
 }
 
 GstCaps* CapsOf(const std::vector<VideoFormat>& formats) {

@@ -104,6 +104,10 @@ void white_source_init(WhiteSource* self) {
 
 }  // namespace
 
-GstElement* WhiteSourceNew() { return GST_ELEMENT(g_object_new(white_source_get_type(), "name", "Noise Filter", nullptr)); }
+GstElement* WhiteSourceNew() {
+  return GST_ELEMENT(g_object_new(white_source_get_type(), "name", "Noise Filter", nullptr));
+}
 
-bool IsWhiteSource(GstElement* element) { return element && G_TYPE_CHECK_INSTANCE_TYPE(element, white_source_get_type()); }
+bool IsWhiteSource(GstElement* element) {
+  return element && G_TYPE_CHECK_INSTANCE_TYPE(element, white_source_get_type());
+}

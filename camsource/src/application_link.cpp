@@ -72,8 +72,8 @@ int ApplicationLink::Start() {
   active_ = true;
   handshake_ = std::make_unique<Server>();
   commands_ = std::make_unique<Server>();
-  if (!handshake_->IsOpen() || !commands_->IsOpen() ||
-      !listener_.Start(commands_.get(), commands_->GetFilledEvent()) || !Launch()) {
+  if (!handshake_->IsOpen() || !commands_->IsOpen() || !listener_.Start(commands_.get(), commands_->GetFilledEvent()) ||
+      !Launch()) {
     Stop();
     return 0;
   }

@@ -25,8 +25,8 @@ void* FrameExchange::NextSample(std::chrono::milliseconds wait, Acquire acquire)
     taken_ = true;
     changed_.notify_all();
   }
-  if (!changed_.wait_for(lock, wait, [&] { return ready_ || stopped_ || interrupted_; }) || stopped_ ||
-      interrupted_ || !current_)
+  if (!changed_.wait_for(lock, wait, [&] { return ready_ || stopped_ || interrupted_; }) || stopped_ || interrupted_ ||
+      !current_)
     return nullptr;
   ready_ = false;
   acquire(current_);

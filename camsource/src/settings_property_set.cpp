@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 26> kStartOrder = {3, 4, 5, 9, 10, 11, 21, 22, 23, 6, 12, 13, 14,
+constexpr std::array<uint32_t, 26> kStartOrder = {3,  4,  5,  9,  10, 11, 21, 22, 23, 6,  12, 13, 14,
                                                   15, 16, 17, 18, 19, 20, 25, 26, 27, 28, 29, 30, 1};
 
 // The numeric value of a variant, for reading a stored value as another type.
@@ -61,8 +61,7 @@ template <typename Record>
 void Change(Record& record, const SettingDescription& s, const Variant& value) {
   if (s.field == FieldKind::kPath)
     CopyPath(*static_cast<char16_t(*)[MixParams::kPathLength]>(FieldIn(&record, s)), TextOf(value));
-  else
-    WriteField(&record, s, FieldValue(s, value));
+  else WriteField(&record, s, FieldValue(s, value));
 }
 
 }  // namespace
@@ -83,8 +82,8 @@ HRESULT SettingsPropertySet::QuerySupported(const GUID& set, uint32_t id, uint32
   return S_OK;
 }
 
-HRESULT SettingsPropertySet::Get(const GUID& set, uint32_t id, const void*, uint32_t, void* data,
-                                 uint32_t data_size, uint32_t* returned) {
+HRESULT SettingsPropertySet::Get(const GUID& set, uint32_t id, const void*, uint32_t, void* data, uint32_t data_size,
+                                 uint32_t* returned) {
   if (!bag_) return E_POINTER;
   if (HRESULT hr = QuerySupported(set, id, nullptr); hr != S_OK) return hr;
   if (!data && !returned) return E_POINTER;
@@ -191,7 +190,8 @@ HRESULT SettingsPropertySet::Decode(uint32_t id, const void* data, uint32_t data
       if (data_size < 4) return E_INVALIDARG;
       uint32_t u;
       std::memcpy(&u, bytes, 4);
-      if (info.type == SettingType::kI4) value = int32_t(u); else value = u;
+      if (info.type == SettingType::kI4) value = int32_t(u);
+      else value = u;
       return S_OK;
     }
   }
@@ -200,23 +200,17 @@ HRESULT SettingsPropertySet::Decode(uint32_t id, const void* data, uint32_t data
 int SettingsPropertySet::Apply(uint32_t id, const Variant& value) {
   const SettingDescription& s = SettingOf(id);
   switch (s.record) {
-    case SettingRecord::kCorrection:
-      return mixer_.UpdateCorrection([&](CorrectionParams& p) { Change(p, s, value); });
+    case SettingRecord::kCorrection: return mixer_.UpdateCorrection([&](CorrectionParams& p) { Change(p, s, value); });
     case SettingRecord::kDetector: return mixer_.UpdateDetector([&](DetectorParams& p) { Change(p, s, value); });
     case SettingRecord::kMix: return mixer_.UpdateMix([&](MixParams& p) { Change(p, s, value); });
     case SettingRecord::kNoRecord: break;
   }
   const int32_t flag = I4Of(value);
   switch (id) {
-    case kSourceDevice:
-      return hooks_.changeSourceDevice ? hooks_.changeSourceDevice() : 0;
-    case kTransmitImage:
-      mixer_.SetTransmit(flag);
-      return flag ? ApplyStored(kApplySkins) : 1;
+    case kSourceDevice: return hooks_.changeSourceDevice ? hooks_.changeSourceDevice() : 0;
+    case kTransmitImage: mixer_.SetTransmit(flag); return flag ? ApplyStored(kApplySkins) : 1;
     case kApplySkins: return mixer_.SetSkins(flag);
-    case kApplyDecompression:
-      mixer_.SetDecompression(flag);
-      return 1;
+    case kApplyDecompression: mixer_.SetDecompression(flag); return 1;
     case kScreenMode: return 1;
     default: return 0;
   }

@@ -9,8 +9,8 @@ struct RateVariant {
   int64_t duration;
   int fps;
 };
-constexpr RateVariant kVariants[8] = {{24, 1000000, 10}, {24, 666666, 15}, {24, 500000, 20}, {24, 400000, 25},
-                                  {24, 333333, 30},  {32, 1000000, 10}, {32, 666666, 15}, {32, 500000, 20}};
+constexpr RateVariant kVariants[8] = {{24, 1000000, 10}, {24, 666666, 15},  {24, 500000, 20}, {24, 400000, 25},
+                                      {24, 333333, 30},  {32, 1000000, 10}, {32, 666666, 15}, {32, 500000, 20}};
 
 std::vector<VideoFormat> BuiltInFormats() {
   std::vector<VideoFormat> all;

@@ -24,8 +24,7 @@ FileTime FromStatx(const struct statx_timestamp& t) { return FileTimeFromUnix(t.
 
 bool FindFile(const std::wstring& path, FindData& out) {
   struct statx stx;
-  if (statx(AT_FDCWD, detail::NativePath(path).c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
-    return false;
+  if (statx(AT_FDCWD, detail::NativePath(path).c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) return false;
   std::wstring p = path;
   while (p.size() > 1 && p.back() == L'/') p.pop_back();
   const size_t slash = p.rfind(L'/');
@@ -33,8 +32,7 @@ bool FindFile(const std::wstring& path, FindData& out) {
   out.attributes = 0;
   if (S_ISDIR(stx.stx_mode)) out.attributes |= kAttrDirectory;
   if (!(stx.stx_mode & S_IWUSR)) out.attributes |= kAttrReadOnly;
-  if (!out.name.empty() && out.name[0] == L'.' && out.name != L"." && out.name != L"..")
-    out.attributes |= kAttrHidden;
+  if (!out.name.empty() && out.name[0] == L'.' && out.name != L"." && out.name != L"..") out.attributes |= kAttrHidden;
   out.length = S_ISDIR(stx.stx_mode) ? 0 : stx.stx_size;
   out.last_write_time = FromStatx(stx.stx_mtime);
   out.last_access_time = FromStatx(stx.stx_atime);
@@ -121,8 +119,8 @@ uint32_t CFileInfo::GetChecksum(uint64_t upto, int reset, const std::atomic<int>
   if (reset) checksum_ = 0, checksum_position_ = 0;
   ReadRange(checksum_position_, upto, cancel, progress, [this](const unsigned char* p, size_t n) {
     size_t i = 0;
-    for (; i + 4 <= n; i += 4) checksum_ += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 |
-                                            uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
+    for (; i + 4 <= n; i += 4)
+      checksum_ += uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
     uint32_t tail = 0;
     for (size_t k = 0; i + k < n; ++k) tail |= uint32_t(p[i + k]) << (8 * k);
     checksum_ += tail;
@@ -135,9 +133,8 @@ uint32_t CFileInfo::GetCRC(uint64_t upto, int reset, const std::atomic<int>* can
   if (reset) crc_ = 0xFFFFFFFF, crc_position_ = 0, crc_final_ = false;
   if (crc_final_) return crc_;
   // zlib keeps its CRC complemented between calls; ours is the raw register.
-  ReadRange(crc_position_, upto, cancel, progress, [this](const unsigned char* p, size_t n) {
-    crc_ = ~uint32_t(crc32(~crc_, p, uInt(n)));
-  });
+  ReadRange(crc_position_, upto, cancel, progress,
+            [this](const unsigned char* p, size_t n) { crc_ = ~uint32_t(crc32(~crc_, p, uInt(n))); });
   if (crc_position_ >= length_ && !path_.empty()) {
     crc_ = ~crc_;
     crc_final_ = true;

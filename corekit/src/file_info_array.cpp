@@ -23,8 +23,7 @@ bool MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
     if (p < pattern.size() && pattern[p] == L'*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == L'?' || std::towlower(pattern[p]) == std::towlower(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == L'?' || std::towlower(pattern[p]) == std::towlower(name[n]))) {
       ++p, ++n;
     } else if (star != std::wstring::npos) {
       p = star + 1;
@@ -37,18 +36,15 @@ bool MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
   return p == pattern.size();
 }
 
-size_t CFileInfoArray::AddFile(const wchar_t* path, long order) {
-  return AddFileInfo(CFileInfo(path), order);
-}
+size_t CFileInfoArray::AddFile(const wchar_t* path, long order) { return AddFileInfo(CFileInfo(path), order); }
 
 size_t CFileInfoArray::AddFileInfo(const CFileInfo& info, long order) {
   auto position = items_.end();
   const std::wstring_view path = info.GetFilePath();
   switch (order) {
     case kOrderByLengthAscending:
-      position = std::find_if(items_.begin(), items_.end(), [&](const CFileInfo& e) {
-        return e.GetLength64() >= info.GetLength64();
-      });
+      position = std::find_if(items_.begin(), items_.end(),
+                              [&](const CFileInfo& e) { return e.GetLength64() >= info.GetLength64(); });
       break;
     case kOrderByPathAscending:
       position = std::find_if(items_.begin(), items_.end(),
@@ -58,8 +54,7 @@ size_t CFileInfoArray::AddFileInfo(const CFileInfo& info, long order) {
       position = std::find_if(items_.begin(), items_.end(),
                               [&](const CFileInfo& e) { return std::wstring_view(e.GetFilePath()) <= path; });
       break;
-    default:
-      break;
+    default: break;
   }
   const size_t index = size_t(position - items_.begin());
   items_.insert(position, info);
@@ -90,9 +85,8 @@ bool Cancelled(const std::atomic<int>* cancel) { return cancel && cancel->load(s
 
 }  // namespace
 
-size_t CFileInfoArray::AddDir(const wchar_t* folder, const wchar_t* pattern, int recurse, long order,
-                              int add_folders, const std::atomic<int>* cancel,
-                              std::atomic<unsigned long>* progress) {
+size_t CFileInfoArray::AddDir(const wchar_t* folder, const wchar_t* pattern, int recurse, long order, int add_folders,
+                              const std::atomic<int>* cancel, std::atomic<unsigned long>* progress) {
   if (!folder || !pattern) return 0;
   std::wstring base = detail::WithForwardSlashes(folder);
   while (base.size() > 1 && base.back() == L'/') base.pop_back();
@@ -115,8 +109,7 @@ size_t CFileInfoArray::AddDir(const wchar_t* folder, const wchar_t* pattern, int
       }
       struct stat st;
       const bool real_folder = lstat(detail::NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-      if (recurse && real_folder)
-        count += AddDir(path.c_str(), pattern, recurse, order, add_folders, cancel, progress);
+      if (recurse && real_folder) count += AddDir(path.c_str(), pattern, recurse, order, add_folders, cancel, progress);
     }
     if (Cancelled(cancel)) return count;
   }

@@ -19,9 +19,7 @@ FileTime FileTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
   return FileTime{since_1601 * kTicksPerSecond + uint64_t(nanoseconds / 100)};
 }
 
-int64_t UnixFromFileTime(FileTime time) {
-  return int64_t(time.value / kTicksPerSecond) - kUnixEpochInFileTimeSeconds;
-}
+int64_t UnixFromFileTime(FileTime time) { return int64_t(time.value / kTicksPerSecond) - kUnixEpochInFileTimeSeconds; }
 
 FileTime FileTimeNow() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -258,8 +258,7 @@ size_t IniDocument::InsertionPoint(const Range& range) const {
 
 bool IniDocument::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   if (!ValidName(section) || section.find(L']') != std::wstring_view::npos || !ValidName(key) ||
-      key.find(L'=') != std::wstring_view::npos || key.front() == L'[' || key.front() == L';' ||
-      HasLineBreak(value))
+      key.find(L'=') != std::wstring_view::npos || key.front() == L'[' || key.front() == L';' || HasLineBreak(value))
     return false;
   auto range = FindSection(section);
   if (!range) range = AppendSection(section);
@@ -271,7 +270,8 @@ bool IniDocument::SetValue(std::wstring_view section, std::wstring_view key, std
   }
   const size_t at = InsertionPoint(*range);
   if (at > 0) EndLine(lines_[at - 1]);
-  lines_.insert(lines_.begin() + std::ptrdiff_t(at), MakeLine(std::wstring(key) + L"=" + std::wstring(value), newline_));
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at),
+                MakeLine(std::wstring(key) + L"=" + std::wstring(value), newline_));
   return true;
 }
 

@@ -55,8 +55,8 @@ class IniDocument {
     std::wstring text;    // without its line ending
     std::wstring ending;  // "\n", "\r\n" or "\r"; for the last line also empty
     Kind kind = Kind::Other;
-    std::wstring name;    // section name or key name, trimmed
-    size_t equals = 0;    // position of "=" in text for key lines, npos when none
+    std::wstring name;  // section name or key name, trimmed
+    size_t equals = 0;  // position of "=" in text for key lines, npos when none
   };
   // First and one-past-last line of the body of the first matching section.
   struct Range {

@@ -331,7 +331,8 @@ unsigned long IniFile::GetArray(const wchar_t* section, const wchar_t* key, wcha
   size_t from = 0;
   for (;;) {
     const size_t at = value.find(sep, from);
-    std::wstring_view item = std::wstring_view(value).substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
+    std::wstring_view item =
+        std::wstring_view(value).substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
     if (trim) item = TrimAll(item);
     if (!item.empty()) items.emplace_back(item);
     if (at == std::wstring::npos) break;
@@ -392,8 +393,8 @@ int CopySectionEdit(const CFileInfo* info, const wchar_t* from, const wchar_t* t
   });
 }
 
-int CopyKeyEdit(const CFileInfo* info, const wchar_t* from_section, const wchar_t* from_key,
-                const wchar_t* to_section, const wchar_t* to_key, int fail_if_exists, bool move) {
+int CopyKeyEdit(const CFileInfo* info, const wchar_t* from_section, const wchar_t* from_key, const wchar_t* to_section,
+                const wchar_t* to_key, int fail_if_exists, bool move) {
   if (!from_section || !from_key || !to_section || !to_key) return 0;
   if (detail::SameName(from_section, to_section) && detail::SameName(from_key, to_key)) return 0;
   return Edit(info, [&](IniDocument& doc) {

@@ -83,7 +83,8 @@ std::wstring FormatDouble(double value, int precision) {
   if (precision <= 0) precision = 6;
   // Fixed notation of the largest double needs 309 digits before the point.
   std::vector<char> buffer(size_t(precision) + 400);
-  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
+  const auto r =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
   if (r.ec != std::errc()) return std::wstring();
   return std::wstring(buffer.data(), r.ptr);
 }

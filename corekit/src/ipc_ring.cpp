@@ -19,8 +19,7 @@ struct Cursors {
 
 Cursors CursorsOf(uint8_t* view) {
   auto* words = reinterpret_cast<uint32_t*>(view + kHeaderOffset);
-  return {std::atomic_ref(words[0]), std::atomic_ref(words[1]), std::atomic_ref(words[2]),
-          std::atomic_ref(words[3])};
+  return {std::atomic_ref(words[0]), std::atomic_ref(words[1]), std::atomic_ref(words[2]), std::atomic_ref(words[3])};
 }
 
 Block* BlockAt(uint8_t* view, uint32_t count) {
@@ -101,12 +100,9 @@ bool WaitStep(const Ring& ring, Event& event, Clock::time_point deadline, bool f
     }
   }
   switch (event.Wait(ms)) {
-    case platform::WaitResult::kSignalled:
-      return true;
-    case platform::WaitResult::kTimeout:
-      return ReclaimAbandoned(ring) || !last;
-    case platform::WaitResult::kFailed:
-      break;
+    case platform::WaitResult::kSignalled: return true;
+    case platform::WaitResult::kTimeout: return ReclaimAbandoned(ring) || !last;
+    case platform::WaitResult::kFailed: break;
   }
   return false;
 }

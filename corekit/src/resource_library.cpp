@@ -15,7 +15,9 @@ constexpr size_t kDirectoryEntrySize = 16;
 constexpr uint16_t kVersion = 1;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 void Put16(std::vector<uint8_t>& out, uint16_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); }
 void Put32(std::vector<uint8_t>& out, uint32_t v) { Put16(out, uint16_t(v)), Put16(out, uint16_t(v >> 16)); }
 
@@ -26,9 +28,12 @@ struct KindName {
   const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {ResourceKind::String, "string"}, {ResourceKind::Tooltip, "tooltip"},
-    {ResourceKind::Png, "png"},       {ResourceKind::Icon, "icon"},
-    {ResourceKind::Cursor, "cursor"}, {ResourceKind::Menu, "menu"},
+    {ResourceKind::String, "string"},
+    {ResourceKind::Tooltip, "tooltip"},
+    {ResourceKind::Png, "png"},
+    {ResourceKind::Icon, "icon"},
+    {ResourceKind::Cursor, "cursor"},
+    {ResourceKind::Menu, "menu"},
     {ResourceKind::Accelerators, "accelerators"},
 };
 
@@ -101,8 +106,9 @@ std::span<const ResourceEntry> ResourceLibrary::FindAll(ResourceKind kind, uint3
   auto by_number = [](const ResourceEntry& e) { return std::make_tuple(uint16_t(e.kind), e.number); };
   ResourceEntry probe;
   probe.kind = kind, probe.number = number;
-  auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), probe,
-                                        [&](const ResourceEntry& a, const ResourceEntry& b) { return by_number(a) < by_number(b); });
+  auto [first, last] =
+      std::equal_range(entries_.begin(), entries_.end(), probe,
+                       [&](const ResourceEntry& a, const ResourceEntry& b) { return by_number(a) < by_number(b); });
   return {first, last};
 }
 
@@ -132,7 +138,9 @@ bool PngSize(std::span<const uint8_t> png, uint32_t& width, uint32_t& height) {
   // Signature, then the IHDR chunk: length 13, type, width and height big-endian.
   if (png.size() < 24 || std::memcmp(png.data(), kSignature, 8) != 0 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
     return false;
-  auto be32 = [&](size_t at) { return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3]; };
+  auto be32 = [&](size_t at) {
+    return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+  };
   width = be32(16), height = be32(20);
   return width > 0 && height > 0;
 }

@@ -54,8 +54,9 @@ bool Quoted(std::string_view& s, std::wstring& out) {
 }
 
 bool Equal(std::string_view a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
+         });
 }
 
 struct NamedKey {
@@ -63,9 +64,9 @@ struct NamedKey {
   uint16_t key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Escape", 0x1B}, {"Tab", 0x09},    {"Enter", 0x0D},    {"Space", 0x20}, {"Insert", 0x2D},
-    {"Delete", 0x2E}, {"Home", 0x24},   {"End", 0x23},      {"PageUp", 0x21}, {"PageDown", 0x22},
-    {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},    {"Down", 0x28},
+    {"Escape", 0x1B}, {"Tab", 0x09},  {"Enter", 0x0D}, {"Space", 0x20},  {"Insert", 0x2D},
+    {"Delete", 0x2E}, {"Home", 0x24}, {"End", 0x23},   {"PageUp", 0x21}, {"PageDown", 0x22},
+    {"Left", 0x25},   {"Up", 0x26},   {"Right", 0x27}, {"Down", 0x28},
 };
 constexpr uint16_t kF1 = 0x70;
 
@@ -88,7 +89,8 @@ std::optional<Menu> ParseMenu(std::string_view text, std::string* error) {
     const std::string_view keyword = Word(line);
     MenuItem item;
     if (Equal(keyword, "item")) {
-      if (!Number(Word(line), item.command) || item.command > 0xFFFF) return fail("item needs a command number up to 65535");
+      if (!Number(Word(line), item.command) || item.command > 0xFFFF)
+        return fail("item needs a command number up to 65535");
       if (!Quoted(line, item.text)) return fail("item needs a quoted text");
       const std::string_view flag = Word(line);
       if (Equal(flag, "default")) item.is_default = true;

@@ -50,8 +50,7 @@ int Resources::LoadText(ResourceKind kind, unsigned id, wchar_t* buffer, unsigne
   const ResourceLibrary* library = Library();
   const ResourceEntry* entry = library ? library->Find(kind, id) : nullptr;
   if (!entry) return 0;
-  const std::wstring text =
-      platform::ToWide({reinterpret_cast<const char*>(entry->bytes.data()), entry->bytes.size()});
+  const std::wstring text = platform::ToWide({reinterpret_cast<const char*>(entry->bytes.data()), entry->bytes.size()});
   const size_t n = std::min<size_t>(text.size(), capacity - 1);
   text.copy(buffer, n);
   buffer[n] = 0;
@@ -75,7 +74,8 @@ std::unique_ptr<ResourceImage> Resources::LoadIconW(unsigned id) const {
   const ResourceEntry* best = nullptr;
   for (const auto& e : library->FindAll(ResourceKind::Icon, id)) {
     auto distance = [](const ResourceEntry& x) { return std::abs(int(x.variant) - int(kDefaultIcon)); };
-    if (!best || distance(e) < distance(*best) || (distance(e) == distance(*best) && e.variant > best->variant)) best = &e;
+    if (!best || distance(e) < distance(*best) || (distance(e) == distance(*best) && e.variant > best->variant))
+      best = &e;
   }
   return Picture(best);
 }

@@ -53,8 +53,8 @@ Result CheckWriter(HZIP zip) { return !zip ? kArgs : !zip->writer ? kZipMode : k
 
 HZIP OpenZip(const wchar_t* path, const char* password) {
   if (!path) return nullptr;
-  const int fd = open(APP_CFG::detail::NativePath(APP_CFG::detail::WithForwardSlashes(path)).c_str(),
-                      O_RDONLY | O_CLOEXEC);
+  const int fd =
+      open(APP_CFG::detail::NativePath(APP_CFG::detail::WithForwardSlashes(path)).c_str(), O_RDONLY | O_CLOEXEC);
   return fd < 0 ? nullptr : ReaderFromDescriptor(fd, password);
 }
 

@@ -10,13 +10,11 @@ namespace APP_CFG::Zip::detail {
 
 Result ReadLocalHeader(ArchiveSource& source, const CentralEntry& entry, LocalInfo& out) {
   unsigned char header[local::kSize];
-  if (!source.ReadAt(entry.local_offset, header, sizeof header) || Get32(header) != kLocalSignature)
-    return kCorrupt;
+  if (!source.ReadAt(entry.local_offset, header, sizeof header) || Get32(header) != kLocalSignature) return kCorrupt;
   const uint16_t name_length = Get16(header + local::kNameLength);
   const uint16_t extra_length = Get16(header + local::kExtraLength);
   out.extra.resize(extra_length);
-  if (!source.ReadAt(entry.local_offset + local::kSize + name_length, out.extra.data(), extra_length))
-    return kCorrupt;
+  if (!source.ReadAt(entry.local_offset + local::kSize + name_length, out.extra.data(), extra_length)) return kCorrupt;
   out.data_offset = entry.local_offset + local::kSize + name_length + extra_length;
   if (out.data_offset > source.Size() || entry.compressed > source.Size() - out.data_offset) return kCorrupt;
   return kOk;

@@ -73,9 +73,9 @@ class EntryStream {
   ArchiveSource* source_ = nullptr;
   CentralEntry entry_;
   std::optional<ZipCipher> cipher_;
-  bool decrypting_ = false;  // the password passed the header check
-  uint64_t next_offset_ = 0;     // next stored byte to read from the source
-  uint64_t stored_left_ = 0;     // stored bytes not yet read
+  bool decrypting_ = false;               // the password passed the header check
+  uint64_t next_offset_ = 0;              // next stored byte to read from the source
+  uint64_t stored_left_ = 0;              // stored bytes not yet read
   std::vector<unsigned char> buffer_;     // stored bytes read from a file
   const unsigned char* input_ = nullptr;  // buffer_, or the archive's own memory
   size_t input_at_ = 0, input_end_ = 0;   // unused bytes of input_

@@ -16,16 +16,16 @@ inline constexpr uint32_t kDescriptorSignature = 0x08074b50;
 // Local file header: 30 fixed bytes, then name and extra field.
 namespace local {
 inline constexpr size_t kSize = 30;
-inline constexpr size_t kVersion = 4, kFlags = 6, kMethod = 8, kTime = 10, kDate = 12, kCrc = 14,
-                        kCompressed = 18, kUncompressed = 22, kNameLength = 26, kExtraLength = 28;
+inline constexpr size_t kVersion = 4, kFlags = 6, kMethod = 8, kTime = 10, kDate = 12, kCrc = 14, kCompressed = 18,
+                        kUncompressed = 22, kNameLength = 26, kExtraLength = 28;
 }  // namespace local
 
 // Central directory record: 46 fixed bytes, then name, extra and comment.
 namespace central {
 inline constexpr size_t kSize = 46;
 inline constexpr size_t kMadeBy = 4, kVersion = 6, kFlags = 8, kMethod = 10, kTime = 12, kDate = 14, kCrc = 16,
-                        kCompressed = 20, kUncompressed = 24, kNameLength = 28, kExtraLength = 30,
-                        kCommentLength = 32, kDisk = 34, kInternal = 36, kExternal = 38, kLocalOffset = 42;
+                        kCompressed = 20, kUncompressed = 24, kNameLength = 28, kExtraLength = 30, kCommentLength = 32,
+                        kDisk = 34, kInternal = 36, kExternal = 38, kLocalOffset = 42;
 }  // namespace central
 
 // End of central directory record: 22 fixed bytes, then the archive comment.
@@ -36,7 +36,7 @@ inline constexpr size_t kDisk = 4, kDirectoryDisk = 6, kEntriesHere = 8, kEntrie
 inline constexpr size_t kMaxComment = 0xFFFF;
 }  // namespace end
 
-inline constexpr size_t kDescriptorSize = 16;   // signature, CRC, both sizes
+inline constexpr size_t kDescriptorSize = 16;  // signature, CRC, both sizes
 inline constexpr size_t kEncryptionHeader = 12;
 
 inline constexpr uint16_t kFlagEncrypted = 1 << 0;

@@ -38,8 +38,7 @@ std::wstring SafeEntryName(std::string_view stored_name) {
     while (start <= name.size()) {
       size_t slash = name.find(L'/', start);
       if (slash == std::wstring::npos) slash = name.size();
-      if (name.compare(start, slash - start, L"..") == 0 && slash - start == 2)
-        keep = std::min(slash + 1, name.size());
+      if (name.compare(start, slash - start, L"..") == 0 && slash - start == 2) keep = std::min(slash + 1, name.size());
       start = slash + 1;
     }
     name.erase(0, keep);

@@ -31,8 +31,8 @@ bool ParseDirectory(const std::vector<unsigned char>& directory, size_t count, u
     const unsigned char* p = directory.data() + at;
     if (Get32(p) != kCentralSignature) return false;
     const size_t name_length = Get16(p + central::kNameLength);
-    const size_t record = central::kSize + name_length + Get16(p + central::kExtraLength) +
-                          Get16(p + central::kCommentLength);
+    const size_t record =
+        central::kSize + name_length + Get16(p + central::kExtraLength) + Get16(p + central::kCommentLength);
     if (directory.size() - at < record) return false;
     CentralEntry e;
     e.made_by = Get16(p + central::kMadeBy);

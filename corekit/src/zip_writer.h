@@ -22,7 +22,7 @@ using ChunkSource = std::function<Result(const unsigned char*& data, size_t& siz
 
 // What an entry records about its source.
 struct EntryMeta {
-  uint32_t external = 0;  // DOS attribute bits low, Unix mode in the high 16 bits
+  uint32_t external = 0;                    // DOS attribute bits low, Unix mode in the high 16 bits
   int64_t mtime = 0, atime = 0, ctime = 0;  // Unix seconds
 };
 

@@ -48,16 +48,12 @@ BaseGraph::~BaseGraph() { BaseGraph::Destroy(); }
 GstBusSyncReply BaseGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
   auto* graph = static_cast<BaseGraph*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR:
-      graph->RecordBusError(message);
-      [[fallthrough]];
+    case GST_MESSAGE_ERROR: graph->RecordBusError(message); [[fallthrough]];
     case GST_MESSAGE_WARNING:
     case GST_MESSAGE_EOS:
     case GST_MESSAGE_ELEMENT:
-    case GST_MESSAGE_APPLICATION:
-      return graph->TakeBusMessage(message) ? GST_BUS_DROP : GST_BUS_PASS;
-    default:
-      return GST_BUS_DROP;
+    case GST_MESSAGE_APPLICATION: return graph->TakeBusMessage(message) ? GST_BUS_DROP : GST_BUS_PASS;
+    default: return GST_BUS_DROP;
   }
 }
 

@@ -72,7 +72,8 @@ int ListCameraControls(const std::string& node, std::vector<CameraControl>& cont
     if (type && !(query.flags & V4L2_CTRL_FLAG_DISABLED)) {
       CameraControl control;
       control.id = query.id;
-      control.name.assign(reinterpret_cast<const char*>(query.name), strnlen(reinterpret_cast<const char*>(query.name), sizeof query.name));
+      control.name.assign(reinterpret_cast<const char*>(query.name),
+                          strnlen(reinterpret_cast<const char*>(query.name), sizeof query.name));
       control.type = *type;
       control.minimum = query.minimum;
       control.maximum = query.maximum;

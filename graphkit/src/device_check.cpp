@@ -29,9 +29,9 @@ int RunDeviceBriefly(const Device& device, unsigned timeout_ms) {
     gst_object_unref(input);
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
       GstBus* bus = gst_element_get_bus(pipeline.get());
-      GstMessage* message = gst_bus_timed_pop_filtered(
-          bus, GstClockTime(timeout_ms) * GST_MSECOND,
-          GstMessageType(GST_MESSAGE_APPLICATION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+      GstMessage* message =
+          gst_bus_timed_pop_filtered(bus, GstClockTime(timeout_ms) * GST_MSECOND,
+                                     GstMessageType(GST_MESSAGE_APPLICATION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
       ran = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION;
       if (message) gst_message_unref(message);
       gst_object_unref(bus);

@@ -61,7 +61,10 @@ void AddFileCameras(Devices::Map& devices) {
 }  // namespace
 
 Device::Device(std::string name, std::string second_name, std::string path, std::shared_ptr<GstDevice> device)
-    : name_(std::move(name)), second_name_(std::move(second_name)), path_(std::move(path)), device_(std::move(device)) {}
+    : name_(std::move(name)),
+      second_name_(std::move(second_name)),
+      path_(std::move(path)),
+      device_(std::move(device)) {}
 
 const std::string& Device::ShownName() const {
   if (!second_name_.empty()) return second_name_;

@@ -22,11 +22,11 @@ constexpr const char* kFileKey = "lumetto-camera-file";
 GstPadProbeReturn OnVideoEvent(GstPad* pad, GstPadProbeInfo* info, gpointer decoder) {
   if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
   GstElement* bin = GST_ELEMENT(gst_element_get_parent(GST_ELEMENT(decoder)));
-  const auto* file = bin ? static_cast<const std::filesystem::path*>(g_object_get_data(G_OBJECT(bin), kFileKey)) : nullptr;
+  const auto* file =
+      bin ? static_cast<const std::filesystem::path*>(g_object_get_data(G_OBJECT(bin), kFileKey)) : nullptr;
   std::error_code ec;
   if (file && (std::filesystem::file_size(*file, ec) == 0 || ec)) {
-    GST_ELEMENT_ERROR(bin, RESOURCE, NOT_FOUND, ("The video file used as a camera is gone."),
-                      ("%s", file->c_str()));
+    GST_ELEMENT_ERROR(bin, RESOURCE, NOT_FOUND, ("The video file used as a camera is gone."), ("%s", file->c_str()));
   } else {
     gst_element_call_async(GST_ELEMENT(decoder), SeekToStart, nullptr, nullptr);
   }

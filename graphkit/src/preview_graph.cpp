@@ -107,7 +107,8 @@ void PreviewGraph::RemoveFilters() {
 
 void PreviewGraph::DisconnectGraph() {
   BaseGraph::DisconnectGraph();
-  if (convert_ && scale_ && caps_ && sink_) gst_element_unlink_many(convert_.get(), scale_.get(), caps_.get(), sink_.get(), nullptr);
+  if (convert_ && scale_ && caps_ && sink_)
+    gst_element_unlink_many(convert_.get(), scale_.get(), caps_.get(), sink_.get(), nullptr);
 }
 
 }  // namespace APP_DSHOW

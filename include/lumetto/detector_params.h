@@ -7,13 +7,13 @@
 #include <cstdint>
 
 struct DetectorParams {
-  int32_t greyProcessing = 0;        // flag: work on a luminance image
-  int32_t medianFiltering = 1;       // flag: median-filter the working image
-  int32_t newFrameAdmix = 3;         // percent weight of a new frame in background updates
-  uint8_t pixelDiffThreshold = 24;   // smallest channel difference that counts as motion
-  double forgetTime = 15.0;          // seconds a pixel may keep moving before it is learned
-  double minObjectArea = 4.0;        // percent of the frame; smaller objects are dropped
-  int32_t lockBackground = 0;        // flag: no automatic relearning on scene change
+  int32_t greyProcessing = 0;       // flag: work on a luminance image
+  int32_t medianFiltering = 1;      // flag: median-filter the working image
+  int32_t newFrameAdmix = 3;        // percent weight of a new frame in background updates
+  uint8_t pixelDiffThreshold = 24;  // smallest channel difference that counts as motion
+  double forgetTime = 15.0;         // seconds a pixel may keep moving before it is learned
+  double minObjectArea = 4.0;       // percent of the frame; smaller objects are dropped
+  int32_t lockBackground = 0;       // flag: no automatic relearning on scene change
 };
 
 static_assert(sizeof(DetectorParams) == 40);

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 struct MixParams {
-  static constexpr int kPathLength = 512;   // UTF-16 code units, terminator included
+  static constexpr int kPathLength = 512;  // UTF-16 code units, terminator included
 
-  int32_t trackObjectCentre = 0;   // flag: movie cursor follows the main object's centre
-  int32_t trackCursor = 0;         // flag: movie cursors are moved at all
-  uint8_t internalEdgeWidth = 0;   // pixels of soft edge inside the silhouette
-  uint8_t externalEdgeWidth = 0;   // pixels of soft edge outside the silhouette
+  int32_t trackObjectCentre = 0;  // flag: movie cursor follows the main object's centre
+  int32_t trackCursor = 0;        // flag: movie cursors are moved at all
+  uint8_t internalEdgeWidth = 0;  // pixels of soft edge inside the silhouette
+  uint8_t externalEdgeWidth = 0;  // pixels of soft edge outside the silhouette
   char16_t backgroundImage[kPathLength] = {};
   char16_t backgroundMovie[kPathLength] = {};
   char16_t foregroundImage[kPathLength] = {};

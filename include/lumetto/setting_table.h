@@ -103,14 +103,30 @@ constexpr SettingRange kSwitch = {0, 1};
 constexpr SettingDescription Flag(uint32_t id, const char* name, double value, SettingRecord record = kNoRecord,
                                   uint16_t offset = 0, const char* property = nullptr, const char* option = nullptr,
                                   const char* blurb = nullptr) {
-  return {.id = id, .name = name, .type = kI4, .defaultValue = value, .accepted = kAnyI4, .controls = kSwitch,
-          .record = record, .field = record == kNoRecord ? kNoField : kFlag, .offset = offset, .property = property,
-          .option = option, .blurb = blurb};
+  return {.id = id,
+          .name = name,
+          .type = kI4,
+          .defaultValue = value,
+          .accepted = kAnyI4,
+          .controls = kSwitch,
+          .record = record,
+          .field = record == kNoRecord ? kNoField : kFlag,
+          .offset = offset,
+          .property = property,
+          .option = option,
+          .blurb = blurb};
 }
 constexpr SettingDescription Path(uint32_t id, const char* name, uint16_t offset, const char* property,
                                   const char* option, const char* blurb) {
-  return {.id = id, .name = name, .type = kText, .record = kMix, .field = kPath, .offset = offset,
-          .property = property, .option = option, .blurb = blurb};
+  return {.id = id,
+          .name = name,
+          .type = kText,
+          .record = kMix,
+          .field = kPath,
+          .offset = offset,
+          .property = property,
+          .option = option,
+          .blurb = blurb};
 }
 constexpr SettingDescription Unnamed(uint32_t id) { return {.id = id, .access = kAction}; }
 
@@ -135,30 +151,76 @@ inline constexpr auto kSettingTable = [] {
       Unnamed(kResetBackground),
       Flag(kLockBackground, "LockBackground", 0, kDetector, LUMETTO_FIELD(DetectorParams, lockBackground), "lock",
            "--lock", "Never relearn the background on a scene change"),
-      {.id = kInternalEdgeWidth, .name = "InternalEdgeWidth", .type = kUI1, .defaultValue = 4,
-       .accepted = kAnyUI1, .controls = {0, 50}, .record = kMix, .field = kUInt8,
-       .offset = LUMETTO_FIELD(MixParams, internalEdgeWidth), .property = "internal-edge",
-       .option = "--internal-edge", .blurb = "Soft edge inside the silhouette, pixels"},
-      {.id = kExternalEdgeWidth, .name = "ExternalEdgeWidth", .type = kUI1, .defaultValue = 0,
-       .accepted = kAnyUI1, .controls = {0, 50}, .record = kMix, .field = kUInt8,
-       .offset = LUMETTO_FIELD(MixParams, externalEdgeWidth), .property = "external-edge",
-       .option = "--external-edge", .blurb = "Soft edge outside the silhouette, pixels"},
-      {.id = kPixelDifferenceThreshold, .name = "PixelDifferenceThreshold", .type = kUI1, .defaultValue = 24,
-       .accepted = kAnyUI1, .controls = {5, 100}, .record = kDetector, .field = kUInt8,
-       .offset = LUMETTO_FIELD(DetectorParams, pixelDiffThreshold), .property = "threshold",
-       .option = "--threshold", .blurb = "Smallest channel difference that counts as motion"},
-      {.id = kPixelDifference, .name = "PixelDifference", .type = kUI1, .defaultValue = 64, .accepted = kAnyUI1,
-       .record = kCorrection, .field = kUInt8, .offset = LUMETTO_FIELD(CorrectionParams, pixelDifference),
-       .property = "pixel-diff", .option = "--pixel-diff",
+      {.id = kInternalEdgeWidth,
+       .name = "InternalEdgeWidth",
+       .type = kUI1,
+       .defaultValue = 4,
+       .accepted = kAnyUI1,
+       .controls = {0, 50},
+       .record = kMix,
+       .field = kUInt8,
+       .offset = LUMETTO_FIELD(MixParams, internalEdgeWidth),
+       .property = "internal-edge",
+       .option = "--internal-edge",
+       .blurb = "Soft edge inside the silhouette, pixels"},
+      {.id = kExternalEdgeWidth,
+       .name = "ExternalEdgeWidth",
+       .type = kUI1,
+       .defaultValue = 0,
+       .accepted = kAnyUI1,
+       .controls = {0, 50},
+       .record = kMix,
+       .field = kUInt8,
+       .offset = LUMETTO_FIELD(MixParams, externalEdgeWidth),
+       .property = "external-edge",
+       .option = "--external-edge",
+       .blurb = "Soft edge outside the silhouette, pixels"},
+      {.id = kPixelDifferenceThreshold,
+       .name = "PixelDifferenceThreshold",
+       .type = kUI1,
+       .defaultValue = 24,
+       .accepted = kAnyUI1,
+       .controls = {5, 100},
+       .record = kDetector,
+       .field = kUInt8,
+       .offset = LUMETTO_FIELD(DetectorParams, pixelDiffThreshold),
+       .property = "threshold",
+       .option = "--threshold",
+       .blurb = "Smallest channel difference that counts as motion"},
+      {.id = kPixelDifference,
+       .name = "PixelDifference",
+       .type = kUI1,
+       .defaultValue = 64,
+       .accepted = kAnyUI1,
+       .record = kCorrection,
+       .field = kUInt8,
+       .offset = LUMETTO_FIELD(CorrectionParams, pixelDifference),
+       .property = "pixel-diff",
+       .option = "--pixel-diff",
        .blurb = "Largest channel difference the corrector counts"},
-      {.id = kCorrectionDifferenceThreshold, .name = "CorrectionDifferenceThreshold", .type = kR8,
-       .defaultValue = 12.0, .accepted = {0, 1e6}, .record = kCorrection, .field = kDouble,
-       .offset = LUMETTO_FIELD(CorrectionParams, correctionDifference), .property = "corr-diff",
-       .option = "--corr-diff", .blurb = "Stability threshold of the corrector"},
+      {.id = kCorrectionDifferenceThreshold,
+       .name = "CorrectionDifferenceThreshold",
+       .type = kR8,
+       .defaultValue = 12.0,
+       .accepted = {0, 1e6},
+       .record = kCorrection,
+       .field = kDouble,
+       .offset = LUMETTO_FIELD(CorrectionParams, correctionDifference),
+       .property = "corr-diff",
+       .option = "--corr-diff",
+       .blurb = "Stability threshold of the corrector"},
       // The corrector has range tables for 1 to 8 brightness ranges.
-      {.id = kNumberOfHistogramRanges, .name = "NumberOfHistogramRanges", .type = kUI4, .defaultValue = 2,
-       .accepted = {1, 8}, .controls = {1, 8}, .record = kCorrection, .field = kInt32,
-       .offset = LUMETTO_FIELD(CorrectionParams, numberOfRanges), .property = "ranges", .option = "--ranges",
+      {.id = kNumberOfHistogramRanges,
+       .name = "NumberOfHistogramRanges",
+       .type = kUI4,
+       .defaultValue = 2,
+       .accepted = {1, 8},
+       .controls = {1, 8},
+       .record = kCorrection,
+       .field = kInt32,
+       .offset = LUMETTO_FIELD(CorrectionParams, numberOfRanges),
+       .property = "ranges",
+       .option = "--ranges",
        .blurb = "Brightness ranges of the corrector"},
       Flag(kDetectMovingObjects, "DetectMovingObjects", 1, kCorrection,
            LUMETTO_FIELD(CorrectionParams, leaveOutMovement), "leave-out", "--leave-out",
@@ -168,31 +230,69 @@ inline constexpr auto kSettingTable = [] {
            "Output the colour-corrected frame without mixing"),
       Flag(kShowBackground, "ShowBackground", 0, kCorrection, LUMETTO_FIELD(CorrectionParams, showBackground),
            "show-background", "--show-background", "Output the learned background without mixing"),
-      {.id = kStartDelay, .name = "StartDelay", .type = kUI4, .defaultValue = 2000, .accepted = {0, 1e9},
-       .scale = 1000, .record = kCorrection, .field = kDouble, .offset = LUMETTO_FIELD(CorrectionParams, startDelay),
-       .property = "start-delay", .option = "--start-delay",
+      {.id = kStartDelay,
+       .name = "StartDelay",
+       .type = kUI4,
+       .defaultValue = 2000,
+       .accepted = {0, 1e9},
+       .scale = 1000,
+       .record = kCorrection,
+       .field = kDouble,
+       .offset = LUMETTO_FIELD(CorrectionParams, startDelay),
+       .property = "start-delay",
+       .option = "--start-delay",
        .blurb = "Seconds from the start during which frames pass unprocessed"},
       Flag(kTrackObjectCenterCoordinates, "TrackObjectCenterCoordinates", 0, kMix,
            LUMETTO_FIELD(MixParams, trackObjectCentre), "track-center", "--track-center",
            "Movie cursors follow the person's centre"),
       Flag(kTrackCursorCoordinates, "TrackCursorCoordinates", 0, kMix, LUMETTO_FIELD(MixParams, trackCursor),
            "track-cursor", "--track-cursor", "Move the movies' cursors at all"),
-      {.id = kNewFrameAdmix, .name = "NewFrameAdmix", .type = kUI4, .defaultValue = 3, .accepted = {0, 100},
-       .controls = {0, 50}, .record = kDetector, .field = kInt32,
-       .offset = LUMETTO_FIELD(DetectorParams, newFrameAdmix), .property = "admix", .option = "--admix",
+      {.id = kNewFrameAdmix,
+       .name = "NewFrameAdmix",
+       .type = kUI4,
+       .defaultValue = 3,
+       .accepted = {0, 100},
+       .controls = {0, 50},
+       .record = kDetector,
+       .field = kInt32,
+       .offset = LUMETTO_FIELD(DetectorParams, newFrameAdmix),
+       .property = "admix",
+       .option = "--admix",
        .blurb = "Percent weight of a new frame in background updates"},
       // The detector bounds the frames it counts itself, so any stored time works.
-      {.id = kForgetTime, .name = "ForgetTime", .type = kUI4, .defaultValue = 15000, .accepted = kAnyUI4,
-       .controls = {0, 100000}, .scale = 1000, .record = kDetector, .field = kDouble,
-       .offset = LUMETTO_FIELD(DetectorParams, forgetTime), .property = "forget", .option = "--forget",
+      {.id = kForgetTime,
+       .name = "ForgetTime",
+       .type = kUI4,
+       .defaultValue = 15000,
+       .accepted = kAnyUI4,
+       .controls = {0, 100000},
+       .scale = 1000,
+       .record = kDetector,
+       .field = kDouble,
+       .offset = LUMETTO_FIELD(DetectorParams, forgetTime),
+       .property = "forget",
+       .option = "--forget",
        .blurb = "Seconds a pixel may keep moving before it is taken into the background"},
       // The detector takes the stored value divided by 100, as a percent.
-      {.id = kMinimalObjectArea, .name = "MinimalObjectArea", .type = kUI4, .defaultValue = 4,
-       .accepted = {0, 10000}, .controls = {0, 40}, .scale = 100, .record = kDetector, .field = kDouble,
-       .offset = LUMETTO_FIELD(DetectorParams, minObjectArea), .property = "min-area", .option = "--min-area",
+      {.id = kMinimalObjectArea,
+       .name = "MinimalObjectArea",
+       .type = kUI4,
+       .defaultValue = 4,
+       .accepted = {0, 10000},
+       .controls = {0, 40},
+       .scale = 100,
+       .record = kDetector,
+       .field = kDouble,
+       .offset = LUMETTO_FIELD(DetectorParams, minObjectArea),
+       .property = "min-area",
+       .option = "--min-area",
        .blurb = "Percent of the frame below which moving objects are dropped"},
       // The desktop application's own; the filter does not read it.
-      {.id = kScreenMode, .name = "ScreenMode", .type = kUI1, .defaultValue = 1, .accepted = kAnyUI1,
+      {.id = kScreenMode,
+       .name = "ScreenMode",
+       .type = kUI1,
+       .defaultValue = 1,
+       .accepted = kAnyUI1,
        .controls = kSwitch},
       Path(kBackgroundMovie, "BackgroundMovie", LUMETTO_FIELD(MixParams, backgroundMovie), "background-movie",
            "--background-movie", "Movie behind the person"),
@@ -215,28 +315,37 @@ inline constexpr auto kSettingTable = [] {
       {.id = kEnableSamplesDump, .name = "EnableSamplesDump", .type = kI4, .access = kRefused},
       {.id = kSamplesDumpFile, .name = "SamplesDumpFile", .type = kText, .access = kRefused},
       // "ApplySkins" switches it while transmitting; the element and lumetto-fx set it directly.
-      {.access = kRecordOnly, .accepted = kSwitch, .record = kCorrection, .field = kFlag,
-       .offset = LUMETTO_FIELD(CorrectionParams, bypass), .property = "bypass", .option = "--bypass",
+      {.access = kRecordOnly,
+       .accepted = kSwitch,
+       .record = kCorrection,
+       .field = kFlag,
+       .offset = LUMETTO_FIELD(CorrectionParams, bypass),
+       .property = "bypass",
+       .option = "--bypass",
        .blurb = "Output = input, movies stopped"},
   }};
 }();
 #undef LUMETTO_FIELD
 
-static_assert([] {
-  for (uint32_t id = 0; id < kSettingCount; ++id)
-    if (kSettingTable[id].id != id) return false;
-  return true;
-}(), "the table lists ids 0 to 38 in order");
+static_assert(
+    [] {
+      for (uint32_t id = 0; id < kSettingCount; ++id)
+        if (kSettingTable[id].id != id) return false;
+      return true;
+    }(),
+    "the table lists ids 0 to 38 in order");
 
-static_assert([] {
-  for (const SettingDescription& s : kSettingTable) {
-    const bool number = s.Size() > 0 && s.access == SettingAccess::kStored;
-    if (number && !(s.accepted.Given() && s.accepted.Holds(s.defaultValue))) return false;
-    const SettingRange c = s.Controls();
-    if (s.controls.Given() && !(s.accepted.Holds(c.minimum) && s.accepted.Holds(c.maximum))) return false;
-  }
-  return true;
-}(), "stored numbers have an accepted range holding their default and their controls' range");
+static_assert(
+    [] {
+      for (const SettingDescription& s : kSettingTable) {
+        const bool number = s.Size() > 0 && s.access == SettingAccess::kStored;
+        if (number && !(s.accepted.Given() && s.accepted.Holds(s.defaultValue))) return false;
+        const SettingRange c = s.Controls();
+        if (s.controls.Given() && !(s.accepted.Holds(c.minimum) && s.accepted.Holds(c.maximum))) return false;
+      }
+      return true;
+    }(),
+    "stored numbers have an accepted range holding their default and their controls' range");
 
 inline constexpr SettingDescription kNoSetting = {.access = SettingAccess::kAction};
 

@@ -50,8 +50,8 @@ struct GstLumettoMixClass {
 // Property ids: a table entry's index + 1, then the row order.
 constexpr guint kBottomUpProperty = kSettingTable.size() + 1;
 
-GstStaticPadTemplate kSinkTemplate =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ BGR, BGRx }")));
+GstStaticPadTemplate kSinkTemplate = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                                                             GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ BGR, BGRx }")));
 GstStaticPadTemplate kSourceTemplate =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE("{ BGR, BGRx }")));
 
@@ -243,7 +243,8 @@ static GstStateChangeReturn ChangeState(GstElement* element, GstStateChange tran
     GST_DEBUG_OBJECT(element, "starting the movies");
     filter.Run();
   }
-  const GstStateChangeReturn result = GST_ELEMENT_CLASS(gst_lumetto_mix_parent_class)->change_state(element, transition);
+  const GstStateChangeReturn result =
+      GST_ELEMENT_CLASS(gst_lumetto_mix_parent_class)->change_state(element, transition);
   if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED) {
     GST_DEBUG_OBJECT(element, "stopping the movies");
     filter.Stop();
@@ -265,10 +266,9 @@ static void gst_lumetto_mix_class_init(GstLumettoMixClass* klass) {
 
   for (guint i = 0; i < kSettingTable.size(); ++i)
     if (kSettingTable[i].property) g_object_class_install_property(object, i + 1, PropertySpec(kSettingTable[i]));
-  g_object_class_install_property(
-      object, kBottomUpProperty,
-      g_param_spec_boolean("bottom-up", "bottom-up", "Frames are stored bottom row first", FALSE,
-                           GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(object, kBottomUpProperty,
+                                  g_param_spec_boolean("bottom-up", "bottom-up", "Frames are stored bottom row first",
+                                                       FALSE, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
 
   GstElementClass* element = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element, "Move detect & Mix", "Filter/Effect/Video",

@@ -87,8 +87,8 @@ int ColourCorrector::RangeCentre(int index) const {
   return rangeCentre_[size_t(std::clamp(index, 0, kRangeSlots - 1))];
 }
 
-int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t* source,
-                             const uint8_t* move_map, const uint8_t* reference, uint8_t* destination) {
+int ColourCorrector::Correct(int width, int height, int row_bytes, const uint8_t* source, const uint8_t* move_map,
+                             const uint8_t* reference, uint8_t* destination) {
   std::lock_guard lock(lock_);
   if (!source || !destination || width < 1 || height < 1 || row_bytes < 1) return 1;
   const size_t bytes = size_t(row_bytes) * size_t(height);
@@ -131,7 +131,7 @@ void ColourCorrector::Collect(const uint8_t* dst, const uint8_t* ref, const uint
   uint16_t* referenceSums = sums + n;
   uint16_t* bases = referenceSums + n;
   uint16_t* bins = bases + n;
-  const uint16_t* offsets = bins + n;  // each byte's channel: 0, 1, 2 bins' worth (0 for a fourth byte)
+  const uint16_t* offsets = bins + n;         // each byte's channel: 0, 1, 2 bins' worth (0 for a fourth byte)
   uint32_t* histograms = histograms_.data();  // a local pointer: the increments cannot alias members
   for (int y = 0; y < height_; ++y) {
     const size_t row = size_t(y) * rowBytes_;
@@ -183,8 +183,7 @@ int ColourCorrector::ComputeAndApply(uint8_t* dst) {
   for (int k = 1; k <= n; ++k) {
     if (counts_[size_t(k)] < minCount) continue;
     for (int c = 0; c < 3; ++c) {
-      const double shift = std::clamp(
-          motionfx::PeakShift(Histogram(k, c), params_.pixelDifference), -255.0, 255.0);
+      const double shift = std::clamp(motionfx::PeakShift(Histogram(k, c), params_.pixelDifference), -255.0, 255.0);
       double& correction = corrections_[size_t(k)][size_t(c)];
       double& variation = variations_[size_t(k)][size_t(c)];
       variation = std::fabs(correction - shift) * 0.1 + variation * 0.9;

@@ -23,9 +23,7 @@ constexpr unsigned long kFrameTimeout = 2000;
 // every mixer in the process.
 std::atomic<unsigned> boxWalk{0};
 
-std::u16string_view Field(const char16_t* field) {
-  return {field, std::char_traits<char16_t>::length(field)};
-}
+std::u16string_view Field(const char16_t* field) { return {field, std::char_traits<char16_t>::length(field)}; }
 
 std::string Format(const char* format, const std::string& a, const std::string& b = {}) {
   char text[2048];
@@ -36,7 +34,8 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 }  // namespace
 
 LayerMixer::LayerMixer(platform::TickCounter& movieTicks)
-    : movies_{MovieLayer{SWF::Flash(movieTicks)}, MovieLayer{SWF::Flash(movieTicks)}, MovieLayer{SWF::Flash(movieTicks)}} {
+    : movies_{MovieLayer{SWF::Flash(movieTicks)}, MovieLayer{SWF::Flash(movieTicks)},
+              MovieLayer{SWF::Flash(movieTicks)}} {
   SWF::LaunchGdiPlus();
 }
 
@@ -147,7 +146,8 @@ int LayerMixer::LoadMovie(char16_t* path, SWF::Flash* player) {
   std::u16string upper = extension;
   for (auto& c : upper) c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
   if (upper != u".SWF") {
-    platform::Report(Format("%s is NOT swf\next=\"%s\" ", platform::ToUtf8(text), platform::ToUtf8(extension)), "LoadMovie");
+    platform::Report(Format("%s is NOT swf\next=\"%s\" ", platform::ToUtf8(text), platform::ToUtf8(extension)),
+                     "LoadMovie");
     return 0;
   }
   // A path that does not start at the root is looked for in the current

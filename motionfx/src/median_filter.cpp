@@ -47,7 +47,7 @@ MOTIONFX_VECTOR_CLONES void Median5Row(const uint8_t* __restrict a, const uint8_
 // Interior bytes of one row: `count` bytes starting at `cur`, neighbours `step`
 // bytes apart horizontally and `stride` bytes apart vertically.
 MOTIONFX_VECTOR_CLONES void InteriorRow(const uint8_t* __restrict cur, uint8_t* __restrict out, int count, int step,
-                 int stride) {
+                                        int stride) {
   const uint8_t* up = cur - stride;
   const uint8_t* down = cur + stride;
   for (int i = 0; i < count; ++i) {
@@ -61,12 +61,16 @@ enum Neighbour : uint8_t { kSelf, kLeft, kRight, kUp, kDown, kUpLeft, kUpRight, 
 // inner, last. Index [1][1] is the interior and is not used.
 using NeighbourSet = Neighbour[6];
 constexpr NeighbourSet kGreyBorder[3][3] = {
-    {{kSelf, kDown, kDownRight, kEnd}, {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd}, {kSelf, kDown, kDownLeft, kEnd}},
+    {{kSelf, kDown, kDownRight, kEnd},
+     {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd},
+     {kSelf, kDown, kDownLeft, kEnd}},
     {{kUp, kSelf, kDown, kUpRight, kDownRight, kEnd}, {kEnd}, {kUpLeft, kUp, kLeft, kDownLeft, kDown, kEnd}},
     {{kSelf, kUp, kUpRight, kEnd}, {kUpLeft, kUp, kUpRight, kLeft, kRight, kEnd}, {kLeft, kUpLeft, kUp, kEnd}},
 };
 constexpr NeighbourSet kColourBorder[3][3] = {
-    {{kRight, kDown, kDownRight, kEnd}, {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd}, {kSelf, kDown, kDownLeft, kEnd}},
+    {{kRight, kDown, kDownRight, kEnd},
+     {kLeft, kRight, kDownLeft, kDown, kDownRight, kEnd},
+     {kSelf, kDown, kDownLeft, kEnd}},
     {{kUp, kRight, kDown, kUpRight, kDownRight, kEnd}, {kEnd}, {kUpLeft, kUp, kLeft, kDownLeft, kDown, kEnd}},
     {{kRight, kUp, kUpRight, kEnd}, {kUpLeft, kUp, kUpRight, kLeft, kRight, kEnd}, {kLeft, kUpLeft, kUp, kEnd}},
 };
@@ -77,8 +81,8 @@ int Class(int i, int n) { return i == 0 ? 0 : i == n - 1 ? 2 : 1; }
 // images (a side of 1) leave an even number or none: an even count takes the
 // mean of the two middle values, as the interior does, and none keeps the
 // pixel.
-uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int width, int height,
-                     int step, int stride) {
+uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int width, int height, int step,
+                     int stride) {
   uint8_t values[5];
   int n = 0;
   for (; *set != kEnd; ++set) {
@@ -89,10 +93,22 @@ uint8_t BorderMedian(const uint8_t* src, const Neighbour* set, int x, int y, int
       case kRight: dx = 1; break;
       case kUp: dy = -1; break;
       case kDown: dy = 1; break;
-      case kUpLeft: dx = -1; dy = -1; break;
-      case kUpRight: dx = 1; dy = -1; break;
-      case kDownLeft: dx = -1; dy = 1; break;
-      case kDownRight: dx = 1; dy = 1; break;
+      case kUpLeft:
+        dx = -1;
+        dy = -1;
+        break;
+      case kUpRight:
+        dx = 1;
+        dy = -1;
+        break;
+      case kDownLeft:
+        dx = -1;
+        dy = 1;
+        break;
+      case kDownRight:
+        dx = 1;
+        dy = 1;
+        break;
       case kEnd: break;
     }
     const int nx = x + dx, ny = y + dy;

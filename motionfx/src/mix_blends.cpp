@@ -7,8 +7,7 @@
 
 namespace motionfx {
 
-void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* snapshot, bool flip,
-                const uint8_t* mask) {
+void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* snapshot, bool flip, const uint8_t* mask) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* s = snapshot + size_t(flip ? height - 1 - y : y) * width * 4;
     uint8_t* o = out + size_t(y) * width * bpp;
@@ -66,8 +65,8 @@ void BlendMaskOf(uint8_t* __restrict out, const uint8_t* __restrict source, size
   for (size_t i = 0; i < pixels; ++i) {
     const uint16_t m = mask[i];
     for (int c = 0; c < 3; ++c)
-      out[kBpp * i + c] = uint8_t(
-          Divide255(uint16_t(uint16_t((255 - m) * out[kBpp * i + c]) + uint16_t(m * source[kBpp * i + c]))));
+      out[kBpp * i + c] =
+          uint8_t(Divide255(uint16_t(uint16_t((255 - m) * out[kBpp * i + c]) + uint16_t(m * source[kBpp * i + c]))));
   }
 }
 
@@ -86,10 +85,8 @@ MOTIONFX_VECTOR_CLONES void BlendImage(uint8_t* out, int width, int height, int 
 MOTIONFX_VECTOR_CLONES void BlendMask(uint8_t* out, const uint8_t* source, int width, int height, int bpp,
                                       const uint8_t* mask) {
   const size_t pixels = size_t(width) * height;
-  if (bpp == 4)
-    BlendMaskOf<4>(out, source, pixels, mask);
-  else
-    BlendMaskOf<3>(out, source, pixels, mask);
+  if (bpp == 4) BlendMaskOf<4>(out, source, pixels, mask);
+  else BlendMaskOf<3>(out, source, pixels, mask);
 }
 
 namespace {
@@ -184,7 +181,8 @@ void RescaleNearest(const uint8_t* source, int source_width, int source_height, 
       std::memcpy(out, row, size_t(width) * 4);
       continue;
     }
-    for (int x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 4, row + size_t(int64_t(x) * source_width / width) * 4, 4);
+    for (int x = 0; x < width; ++x)
+      std::memcpy(out + size_t(x) * 4, row + size_t(int64_t(x) * source_width / width) * 4, 4);
   }
 }
 

@@ -12,8 +12,7 @@ namespace motionfx {
 // A top-down snapshot (blue, green, red, alpha; alpha premultiplied) over the
 // output; `flip` reads snapshot row height - 1 - y for output row y (frames
 // stored bottom-up). With a mask m, a pixel's alpha becomes alpha x m.
-void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* snapshot, bool flip,
-                const uint8_t* mask);
+void BlendMovie(uint8_t* out, int width, int height, int bpp, const uint8_t* snapshot, bool flip, const uint8_t* mask);
 
 // A picture in the frame's row order (straight alpha) over the output.
 void BlendImage(uint8_t* out, int width, int height, int bpp, const uint8_t* image, const uint8_t* mask);

@@ -69,8 +69,8 @@ void MixingFilter::ProcessInPlace(uint8_t* frame) {
       // The detector's reference is read where it lies; nothing changes it
       // while the corrector reads it, under this lock.
       const uint8_t* reference = leaveOut ? detector_.GetReferenceBackground() : nullptr;
-      corrected = corrector_.Correct(width_, height_, rowBytes, frame, leaveOut && !moveMap_.empty() ? moveMap_.data() : nullptr,
-                                     reference, working);
+      corrected = corrector_.Correct(width_, height_, rowBytes, frame,
+                                     leaveOut && !moveMap_.empty() ? moveMap_.data() : nullptr, reference, working);
     }
     if (moveMap_.size() != size_t(width_) * height_) moveMap_.assign(size_t(width_) * height_, 0);
     detector_.Process(working, moveMap_.data(), width_, height_, rowBytes);
@@ -135,10 +135,8 @@ HRESULT MixingFilter::SetCorrectionParams(const CorrectionParams* params) {
   corrector_.SetParams(*params);  // rebuilds the range tables under its own lock when their number changes
   correction_ = *params;
   if (bypassChanged) {
-    if (params->bypass)
-      mixer_.StopMovies(LayerMixer::kAllMovies);
-    else
-      mixer_.ReloadMovies(LayerMixer::kAllMovies);
+    if (params->bypass) mixer_.StopMovies(LayerMixer::kAllMovies);
+    else mixer_.ReloadMovies(LayerMixer::kAllMovies);
   }
   return S_OK;
 }

@@ -66,9 +66,7 @@ void MoveDetector::GetObjectBounds(int& left, int& top, int& right, int& bottom)
   bottom = r.bottom;
 }
 
-const uint8_t* MoveDetector::GetReferenceBackground() const {
-  return reference_.empty() ? nullptr : reference_.data();
-}
+const uint8_t* MoveDetector::GetReferenceBackground() const { return reference_.empty() ? nullptr : reference_.data(); }
 
 // Two frames within one tick (or a clock that steps back) carry no rate
 // information: the estimate is left as it is rather than fed an unbounded or
@@ -118,8 +116,7 @@ bool MoveDetector::UpdateGeometry(int width, int height, int row_bytes, uint32_t
   return width_ >= 1 && height_ >= 1;
 }
 
-void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, int height,
-                           int row_bytes) {
+void MoveDetector::Process(const uint8_t* frame, uint8_t* move_map, int width, int height, int row_bytes) {
   UpdateFrameRate(ticks_.Now());
   const DetectorParams p = GetParams();
   const double forget = std::min(p.forgetTime * frameRate_ + 0.5, 2147483647.0);
@@ -198,10 +195,8 @@ void MoveDetector::CheckSceneChange(size_t moving, bool lock) {
     return;
   }
   const size_t n = size_t(width_) * size_t(height_);
-  if (3 * uint64_t(moving) > 2 * uint64_t(n))
-    ++crowdCount_;
-  else
-    crowdCount_ = 0;
+  if (3 * uint64_t(moving) > 2 * uint64_t(n)) ++crowdCount_;
+  else crowdCount_ = 0;
   const uint32_t limit = std::max(int(frameRate_ * 0.5), 5);
   if (crowdCount_ > limit) relearn_ = true;
 }

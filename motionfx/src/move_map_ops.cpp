@@ -51,13 +51,13 @@ void DespeckleAndGrow(uint8_t* map, int width, int height, uint8_t* scratch) {
   auto row = [w](uint8_t* base, int y) { return base + size_t(y) * w; };
   for (int y = 0; y < height; ++y) RowOr3(row(map, y), row(rowOr, y), width);
   for (int y = 0; y < height; ++y) {
-    KeepRow(row(map, y), y > 0 ? row(rowOr, y - 1) : zero, y + 1 < height ? row(rowOr, y + 1) : zero,
-            row(kept, y), width);
+    KeepRow(row(map, y), y > 0 ? row(rowOr, y - 1) : zero, y + 1 < height ? row(rowOr, y + 1) : zero, row(kept, y),
+            width);
   }
   for (int y = 0; y < height; ++y) RowOr3(row(kept, y), row(rowOr, y), width);
   for (int y = 0; y < height; ++y) {
-    OrRows(y > 0 ? row(rowOr, y - 1) : zero, row(rowOr, y), y + 1 < height ? row(rowOr, y + 1) : zero,
-           row(map, y), width);
+    OrRows(y > 0 ? row(rowOr, y - 1) : zero, row(rowOr, y), y + 1 < height ? row(rowOr, y + 1) : zero, row(map, y),
+           width);
   }
 }
 
@@ -76,8 +76,8 @@ MOTIONFX_VECTOR_CLONES void ContinueRuns(const uint8_t* __restrict row, const ui
   for (int x = 0; x < n; ++x) run_length[x] += (row[x] & above[x]) ? 1 : 0;
 }
 
-MOTIONFX_VECTOR_CLONES void XorRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                   uint8_t* __restrict out, int n) {
+MOTIONFX_VECTOR_CLONES void XorRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict out,
+                                   int n) {
   for (int x = 0; x < n; ++x) out[x] = a[x] ^ b[x];
 }
 
@@ -158,8 +158,7 @@ void CloseGaps(uint8_t* map, int width, int height, int max_gap, int min_run, ui
     const uint8_t* above = row - w;
     const size_t rowBegin = FindNonzero(row, 0, w), rowEnd = FindEndOfNonzero(row, w);
     const size_t aboveBegin = FindNonzero(above, 0, w), aboveEnd = FindEndOfNonzero(above, w);
-    if (rowBegin < rowEnd)
-      ContinueRuns(row + rowBegin, above + rowBegin, runLength + rowBegin, int(rowEnd - rowBegin));
+    if (rowBegin < rowEnd) ContinueRuns(row + rowBegin, above + rowBegin, runLength + rowBegin, int(rowEnd - rowBegin));
     const size_t begin = std::min(rowBegin, aboveBegin), end = std::max(rowEnd, aboveEnd);
     if (begin >= end) continue;
     XorRow(row + begin, above + begin, row_scratch, int(end - begin));
@@ -198,8 +197,8 @@ MOTIONFX_VECTOR_CLONES void SpanRow(const uint8_t* __restrict row, uint8_t label
 }
 
 // Sets the pixels of row y that lie inside their column's span.
-MOTIONFX_VECTOR_CLONES void FillRow(uint8_t* __restrict map, const int* __restrict first,
-                                    const int* __restrict last, int y, int n) {
+MOTIONFX_VECTOR_CLONES void FillRow(uint8_t* __restrict map, const int* __restrict first, const int* __restrict last,
+                                    int y, int n) {
   for (int x = 0; x < n; ++x) map[x] = first[x] < last[x] && first[x] <= y && y <= last[x] ? 255 : map[x];
 }
 

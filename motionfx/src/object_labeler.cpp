@@ -45,8 +45,7 @@ void ObjectLabeler::Compact(size_t pixels) {
     if (root == label) renumber[size_t(label)] = uint8_t(++roots);
   }
   // Roots are smaller than the labels that point to them, so they are numbered first.
-  for (int label = 1; label <= count_; ++label)
-    renumber[size_t(label)] = renumber[Root(uint8_t(label))];
+  for (int label = 1; label <= count_; ++label) renumber[size_t(label)] = renumber[Root(uint8_t(label))];
   for (int label = 0; label < 256; ++label) records_[size_t(label)].area = 0;
   uint8_t* p = labels_.data();
   motionfx::ForEachNonzeroRun(p, pixels, [&](size_t begin, size_t end) {
@@ -86,10 +85,8 @@ void ObjectLabeler::Label(const uint8_t* map, uint8_t threshold, int min_area) {
         if (first == 0) first = up[x];
       }
       if (y >= 1 && x < w - 1) {
-        if (first != 0)
-          second = up[x + 1];
-        else
-          first = up[x + 1];
+        if (first != 0) second = up[x + 1];
+        else first = up[x + 1];
       }
       if (first == 0 && second == 0) {
         if (count_ >= kMaxLabels) {
@@ -131,9 +128,7 @@ void ObjectLabeler::CountAreas(size_t pixels) {
   areasKnown_ = true;
 }
 
-void ObjectLabeler::RemoveObjects(int min_area, int max_area) {
-  RemoveObjects(min_area, max_area, pixels_);
-}
+void ObjectLabeler::RemoveObjects(int min_area, int max_area) { RemoveObjects(min_area, max_area, pixels_); }
 
 void ObjectLabeler::RemoveObjects(int min_area, int max_area, size_t pixels) {
   if (!recordsComplete_ && !areasKnown_) CountAreas(pixels);
@@ -149,10 +144,8 @@ void ObjectLabeler::RemoveObjects(int min_area, int max_area, size_t pixels) {
   count_ = kept;
   if (largest_ > count_) largest_ = 0;
   // Over the whole image the renumbering pass computes the records as well.
-  if (pixels == pixels_)
-    Tally(&renumber);
-  else
-    Renumber(labels_.data(), pixels, renumber);
+  if (pixels == pixels_) Tally(&renumber);
+  else Renumber(labels_.data(), pixels, renumber);
 }
 
 void ObjectLabeler::ComputeRecords() {

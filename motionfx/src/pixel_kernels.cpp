@@ -25,8 +25,9 @@ MOTIONFX_VECTOR_CLONES void BlendRow(const uint8_t* __restrict src, uint8_t* __r
   for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(DivideBy100(uint16_t(src[i] * a + dst[i] * b + 50)));
 }
 
-MOTIONFX_VECTOR_CLONES void ThresholdRow(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict map, int width,
-                  int bpp, uint8_t threshold, uint8_t* __restrict scratch) {
+MOTIONFX_VECTOR_CLONES void ThresholdRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                         uint8_t* __restrict map, int width, int bpp, uint8_t threshold,
+                                         uint8_t* __restrict scratch) {
   const size_t n = size_t(width) * bpp;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t d = a[i] > b[i] ? uint8_t(a[i] - b[i]) : uint8_t(b[i] - a[i]);
@@ -77,7 +78,7 @@ MOTIONFX_VECTOR_CLONES void BlendUnmovedRow(const uint8_t* __restrict src, uint8
 }
 
 MOTIONFX_VECTOR_CLONES MotionCount CountMotionRow(const uint8_t* __restrict map, uint32_t* __restrict counters,
-                                                   int width) {
+                                                  int width) {
   uint32_t largest = 0, moving = 0;
   for (int x = 0; x < width; ++x) {
     const uint32_t c = map[x] ? counters[x] + 1 : 0;
@@ -98,15 +99,14 @@ namespace {
 // one), so that the loop sees a constant count.
 template <int kBounds>
 inline void RangeBasesOf(const uint16_t* __restrict sums, const uint16_t* __restrict reference_sums,
-                         const uint16_t* __restrict bounds, uint16_t range_size, uint16_t* __restrict bases,
-                         size_t n) {
+                         const uint16_t* __restrict bounds, uint16_t range_size, uint16_t* __restrict bases, size_t n) {
   uint16_t b[kBounds];
   for (int k = 0; k < kBounds; ++k) b[k] = bounds[k];
   for (size_t i = 0; i < n; ++i) {
     const uint16_t s = sums[i];
     // Luminance 4..251 is a channel sum of 12..755.
     const bool measured = (uint16_t(s - 12) <= 743) & (uint16_t(reference_sums[i] - 12) <= 743);
-    uint16_t base = range_size;  // range 1 ...
+    uint16_t base = range_size;                                            // range 1 ...
     for (int k = 0; k < kBounds; ++k) base += s >= b[k] ? range_size : 0;  // ... plus one a bound reached
     bases[i] = measured ? base : 0;
   }
@@ -116,10 +116,8 @@ inline void RangeBasesOf(const uint16_t* __restrict sums, const uint16_t* __rest
 
 MOTIONFX_VECTOR_CLONES void RangeBases(const uint16_t* sums, const uint16_t* reference_sums, const uint16_t* bounds,
                                        uint16_t range_size, uint16_t* bases, size_t n) {
-  if (bounds[1] == 0xFFFF)
-    RangeBasesOf<1>(sums, reference_sums, bounds, range_size, bases, n);
-  else
-    RangeBasesOf<kRangeBounds>(sums, reference_sums, bounds, range_size, bases, n);
+  if (bounds[1] == 0xFFFF) RangeBasesOf<1>(sums, reference_sums, bounds, range_size, bases, n);
+  else RangeBasesOf<kRangeBounds>(sums, reference_sums, bounds, range_size, bases, n);
 }
 
 MOTIONFX_VECTOR_CLONES void ChannelBins(const uint8_t* __restrict a, const uint8_t* __restrict b,
@@ -141,7 +139,8 @@ MOTIONFX_VECTOR_CLONES void PixelSums(const uint8_t* __restrict row, int bpp, ui
 }
 
 MOTIONFX_VECTOR_CLONES void SubtractClamped(uint8_t* __restrict bytes, const int16_t* __restrict shifts, size_t n) {
-  for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::clamp(int16_t(bytes[i] - shifts[i]), int16_t(0), int16_t(255)));
+  for (size_t i = 0; i < n; ++i)
+    bytes[i] = uint8_t(std::clamp(int16_t(bytes[i] - shifts[i]), int16_t(0), int16_t(255)));
 }
 
 }  // namespace motionfx

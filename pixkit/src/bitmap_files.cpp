@@ -56,8 +56,7 @@ std::unique_ptr<ArgbBitmap> Load(const unsigned char* data, unsigned long size, 
 
 int Save(const unsigned char* pixels, const std::string& path, const std::string& mime_type, unsigned width,
          unsigned height) {
-  if (!pixels || width == 0 || height == 0 || uint64_t(width) * height > uint64_t(platform::kMaxImagePixels))
-    return 0;
+  if (!pixels || width == 0 || height == 0 || uint64_t(width) * height > uint64_t(platform::kMaxImagePixels)) return 0;
   const size_t rowBytes = size_t(width) * 4;
   try {
     if (mime_type == "image/bmp") {

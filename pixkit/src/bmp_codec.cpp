@@ -10,7 +10,9 @@ namespace {
 constexpr size_t kFileHeader = 14;
 constexpr uint32_t kRgb = 0, kBitfields = 3;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -117,7 +119,7 @@ bool EncodeBmp(const uint8_t* bgra, int width, int height, size_t row_bytes, std
   Put32(out, 0);
   Put32(out, 0);
   for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(out, mask);
-  Put32(out, 0x73524742);  // 'sRGB'
+  Put32(out, 0x73524742);               // 'sRGB'
   out.resize(kFileHeader + kInfoSize);  // end points and gammas: unused with sRGB
   for (int y = height - 1; y >= 0; --y) {
     const uint8_t* row = bgra + row_bytes * size_t(y);

@@ -31,10 +31,8 @@ Contributions BuildContributions(int source_size, int target_size, const Filter&
     if (!(hi <= n - 1)) hi = n - 1;
     if (hi < -1) hi = -1;
     if (hi - lo + 1 > window) {
-      if (lo < n)
-        ++lo;
-      else
-        --hi;
+      if (lo < n) ++lo;
+      else --hi;
     }
     const int left = int(lo), right = std::max(int(hi), left - 1);
 
@@ -68,8 +66,7 @@ Contributions BuildContributions(int source_size, int target_size, const Filter&
     }
     c.first = first;
     c.count = last - first + 1;
-    for (int k = first; k <= last; ++k)
-      out.weights.push_back(uint32_t(values[size_t(k - left)] / sum * 65535.0));
+    for (int k = first; k <= last; ++k) out.weights.push_back(uint32_t(values[size_t(k - left)] / sum * 65535.0));
   }
   return out;
 }

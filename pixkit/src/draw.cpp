@@ -18,7 +18,8 @@ void Rect3D(ArgbBitmap& bitmap, int x, int y, int width, int height, Colour top_
 }
 
 void Rect3D(ArgbBitmap& bitmap, const Rect* rect, Colour top_left, Colour bottom_right) {
-  if (rect) Rect3D(bitmap, int(rect->left), int(rect->top), int(rect->Width()), int(rect->Height()), top_left, bottom_right);
+  if (rect)
+    Rect3D(bitmap, int(rect->left), int(rect->top), int(rect->Width()), int(rect->Height()), top_left, bottom_right);
 }
 
 void FillSolidRect(ArgbBitmap& bitmap, const Rect* rect, Colour colour) {

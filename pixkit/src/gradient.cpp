@@ -23,10 +23,8 @@ struct RectLines {
   long Last() const { return (horizontal ? rect.right : rect.bottom) - 2; }
   long Extent() const { return horizontal ? rect.Width() : rect.Height(); }
   void Paint(long at, Colour colour) const {
-    if (horizontal)
-      PaintColumn(bitmap, at, rect.top + 1, rect.bottom - 2, colour);
-    else
-      PaintRow(bitmap, rect.left + 1, rect.right - 2, at, colour);
+    if (horizontal) PaintColumn(bitmap, at, rect.top + 1, rect.bottom - 2, colour);
+    else PaintRow(bitmap, rect.left + 1, rect.right - 2, at, colour);
   }
 };
 
@@ -123,8 +121,7 @@ void Radial(ArgbBitmap& bitmap, const Rect* rect, int circular, RingColour ring_
   }
 }
 
-void Diagonal(ArgbBitmap& bitmap, const Rect* rect, bool forward, Colour from, Colour to, int gamma_on,
-              double gamma) {
+void Diagonal(ArgbBitmap& bitmap, const Rect* rect, bool forward, Colour from, Colour to, int gamma_on, double gamma) {
   if (!rect) return;
   const long w = rect->Width() - 1, h = rect->Height() - 1;
   if (w < 1 || h < 1) return;
@@ -160,13 +157,13 @@ void VerticalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, Colour from,
   ShapeTwoColours(bitmap, shape, false, from, to, gamma_on, gamma);
 }
 
-void MulticolorHorizontalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count,
-                                  int gamma_on, double gamma) {
+void MulticolorHorizontalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count, int gamma_on,
+                                  double gamma) {
   if (rect) ManyColours(RectLines{bitmap, *rect, true}, colours, count, gamma_on, gamma);
 }
 
-void MulticolorVerticalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count,
-                                int gamma_on, double gamma) {
+void MulticolorVerticalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count, int gamma_on,
+                                double gamma) {
   if (rect) ManyColours(RectLines{bitmap, *rect, false}, colours, count, gamma_on, gamma);
 }
 
@@ -182,27 +179,27 @@ void MulticolorVerticalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, co
 
 void RadialGradient(ArgbBitmap& bitmap, const Rect* rect, Colour outer, Colour inner, int circular, int gamma_on,
                     double gamma) {
-  Radial(bitmap, rect, circular,
-         [&](long p, long rings) { return Mix(outer, inner, 1.0 - double(p) / double(rings), gamma_on, gamma); },
-         outer);
+  Radial(
+      bitmap, rect, circular,
+      [&](long p, long rings) { return Mix(outer, inner, 1.0 - double(p) / double(rings), gamma_on, gamma); }, outer);
 }
 
 void MulticolorRadialGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count, int circular,
                               int gamma_on, double gamma) {
   if (!colours || count < 2) return;
-  Radial(bitmap, rect, circular,
-         [&](long p, long rings) {
-           // Ring p's place among the colours, and its weight between the
-           // two it lies between.
-           const double at = double(p) / double(rings) * (count - 1);
-           const int s = std::min(int(at), count - 2);
-           return Mix(colours[s], colours[s + 1], 1.0 - (at - s), gamma_on, gamma);
-         },
-         colours[0]);
+  Radial(
+      bitmap, rect, circular,
+      [&](long p, long rings) {
+        // Ring p's place among the colours, and its weight between the
+        // two it lies between.
+        const double at = double(p) / double(rings) * (count - 1);
+        const int s = std::min(int(at), count - 2);
+        return Mix(colours[s], colours[s + 1], 1.0 - (at - s), gamma_on, gamma);
+      },
+      colours[0]);
 }
 
-void ForwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on,
-                             double gamma) {
+void ForwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on, double gamma) {
   Diagonal(bitmap, rect, true, from, to, gamma_on, gamma);
 }
 

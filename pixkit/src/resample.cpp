@@ -69,11 +69,10 @@ bool FilterColumns(const uint8_t* src, size_t row_bytes, uint8_t* dst, const Con
 
 }  // namespace
 
-bool Resample(const uint8_t* source, int source_width, int source_height, uint8_t* target,
-              int target_width, int target_height, unsigned channels, const Filter& filter,
-              const ResampleProgress& progress) {
-  if (!source || !target || source_width < 1 || source_height < 1 || target_width < 1 ||
-      target_height < 1 || channels < 1 || channels > 4)
+bool Resample(const uint8_t* source, int source_width, int source_height, uint8_t* target, int target_width,
+              int target_height, unsigned channels, const Filter& filter, const ResampleProgress& progress) {
+  if (!source || !target || source_width < 1 || source_height < 1 || target_width < 1 || target_height < 1 ||
+      channels < 1 || channels > 4)
     return false;
   try {
     const size_t sourceRow = size_t(source_width) * channels;

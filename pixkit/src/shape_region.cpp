@@ -13,10 +13,8 @@ void Normalise(std::vector<Span>& spans) {
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
   size_t kept = 0;
   for (const Span& s : spans) {
-    if (kept && s.left <= spans[kept - 1].right)
-      spans[kept - 1].right = std::max(spans[kept - 1].right, s.right);
-    else
-      spans[kept++] = s;
+    if (kept && s.left <= spans[kept - 1].right) spans[kept - 1].right = std::max(spans[kept - 1].right, s.right);
+    else spans[kept++] = s;
   }
   spans.resize(kept);
 }
@@ -99,7 +97,8 @@ ShapeRegion ShapeRegion::Union(const ShapeRegion& other) const {
 
 Rect ShapeRegion::Bounds() const {
   if (bands_.empty()) return {};
-  Rect r{bands_.front().spans.front().left, bands_.front().top, bands_.front().spans.back().right, bands_.back().bottom};
+  Rect r{bands_.front().spans.front().left, bands_.front().top, bands_.front().spans.back().right,
+         bands_.back().bottom};
   for (const Band& b : bands_) {
     r.left = std::min(r.left, b.spans.front().left);
     r.right = std::max(r.right, b.spans.back().right);
@@ -110,8 +109,8 @@ Rect ShapeRegion::Bounds() const {
 bool ShapeRegion::Contains(long x, long y) const {
   auto band = std::upper_bound(bands_.begin(), bands_.end(), y, [](long v, const Band& b) { return v < b.bottom; });
   if (band == bands_.end() || y < band->top) return false;
-  auto span = std::upper_bound(band->spans.begin(), band->spans.end(), x,
-                               [](long v, const Span& s) { return v < s.right; });
+  auto span =
+      std::upper_bound(band->spans.begin(), band->spans.end(), x, [](long v, const Span& s) { return v < s.right; });
   return span != band->spans.end() && x >= span->left;
 }
 

@@ -9,12 +9,12 @@ bool IsPng(std::span<const uint8_t> bytes);
 bool IsJpeg(std::span<const uint8_t> bytes);
 
 bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error);
-bool EncodePng(const uint8_t* bgra, int width, int height, size_t row_bytes,
-               std::vector<uint8_t>& out, std::string& error);
+bool EncodePng(const uint8_t* bgra, int width, int height, size_t row_bytes, std::vector<uint8_t>& out,
+               std::string& error);
 
 bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error);
-bool EncodeJpeg(const uint8_t* bgra, int width, int height, size_t row_bytes, int quality,
-                std::vector<uint8_t>& out, std::string& error);
+bool EncodeJpeg(const uint8_t* bgra, int width, int height, size_t row_bytes, int quality, std::vector<uint8_t>& out,
+                std::string& error);
 
 inline constexpr int64_t kMaxPixels = kMaxImagePixels;
 

@@ -52,17 +52,15 @@ bool DecodeImageFile(const std::string& path, Image& out, std::string* error) {
 
 bool EncodeImage(ImageFormat format, const uint8_t* bgra, int width, int height, size_t row_bytes,
                  std::vector<uint8_t>& out, std::string* error, int jpeg_quality) {
-  if (!bgra || width < 1 || height < 1 || row_bytes < size_t(width) * 4)
-    return Fail(error, "no picture to encode");
+  if (!bgra || width < 1 || height < 1 || row_bytes < size_t(width) * 4) return Fail(error, "no picture to encode");
   std::string why;
-  bool ok = format == ImageFormat::Png
-                ? detail::EncodePng(bgra, width, height, row_bytes, out, why)
-                : detail::EncodeJpeg(bgra, width, height, row_bytes, jpeg_quality, out, why);
+  bool ok = format == ImageFormat::Png ? detail::EncodePng(bgra, width, height, row_bytes, out, why)
+                                       : detail::EncodeJpeg(bgra, width, height, row_bytes, jpeg_quality, out, why);
   return ok || Fail(error, why);
 }
 
-bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t* bgra, int width,
-                     int height, size_t row_bytes, std::string* error, int jpeg_quality) {
+bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t* bgra, int width, int height,
+                     size_t row_bytes, std::string* error, int jpeg_quality) {
   std::vector<uint8_t> bytes;
   if (!EncodeImage(format, bgra, width, height, row_bytes, bytes, error, jpeg_quality)) return false;
   return WriteFileWhole(path, bytes, error);

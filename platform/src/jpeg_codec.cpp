@@ -82,8 +82,8 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Image& out, std::string& error) 
   return true;
 }
 
-bool EncodeJpeg(const uint8_t* bgra, int width, int height, size_t row_bytes, int quality,
-                std::vector<uint8_t>& out, std::string& error) {
+bool EncodeJpeg(const uint8_t* bgra, int width, int height, size_t row_bytes, int quality, std::vector<uint8_t>& out,
+                std::string& error) {
   jpeg_compress_struct info;
   ErrorManager manager;
   info.err = jpeg_std_error(&manager.base);

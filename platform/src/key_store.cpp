@@ -182,9 +182,7 @@ Key* FindKey(Document& doc, const std::string& key) {
   return nullptr;
 }
 
-const Key* FindKey(const Document& doc, const std::string& key) {
-  return FindKey(const_cast<Document&>(doc), key);
-}
+const Key* FindKey(const Document& doc, const std::string& key) { return FindKey(const_cast<Document&>(doc), key); }
 
 // Loads for reading; a damaged file is set aside under the lock, and then
 // reads as empty.

@@ -35,11 +35,12 @@ void* Map(int fd, size_t size) {
 
 // Whether the name still stands for the object open on fd.
 bool NameStandsFor(const std::string& path, int fd) {
-  struct stat mine {}, named {};
+  struct stat mine {
+  }, named{};
   const int other = shm_open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (other < 0) return false;
-  const bool same = fstat(other, &named) == 0 && fstat(fd, &mine) == 0 && named.st_dev == mine.st_dev &&
-                    named.st_ino == mine.st_ino;
+  const bool same =
+      fstat(other, &named) == 0 && fstat(fd, &mine) == 0 && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
   close(other);
   return same;
 }

@@ -47,8 +47,8 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out, std::string& error) {
   return true;
 }
 
-bool EncodePng(const uint8_t* bgra, int width, int height, size_t row_bytes,
-               std::vector<uint8_t>& out, std::string& error) {
+bool EncodePng(const uint8_t* bgra, int width, int height, size_t row_bytes, std::vector<uint8_t>& out,
+               std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

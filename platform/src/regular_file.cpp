@@ -20,12 +20,12 @@ bool Fail(std::string* error, std::string text) {
 // Why a file of this type is not taken; empty for a regular file.
 std::string NotRegular(mode_t mode) {
   if (S_ISREG(mode)) return {};
-  const char* kind = S_ISDIR(mode)                     ? "a folder"
-                     : S_ISFIFO(mode)                  ? "a FIFO"
-                     : S_ISCHR(mode) || S_ISBLK(mode)  ? "a device"
-                     : S_ISLNK(mode)                   ? "a symbolic link"
-                     : S_ISSOCK(mode)                  ? "a socket"
-                                                       : "something else";
+  const char* kind = S_ISDIR(mode)                    ? "a folder"
+                     : S_ISFIFO(mode)                 ? "a FIFO"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISLNK(mode)                  ? "a symbolic link"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "something else";
   return std::string("is ") + kind + ", not a regular file";
 }
 

@@ -8,8 +8,8 @@ namespace {
 class SteadyTicks final : public TickCounter {
  public:
   uint32_t Now() override {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
   }
 };

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "corekit/resource_library.h"
@@ -79,7 +79,8 @@ class Builder {
  public:
   void Add(ResourceKind kind, uint32_t number, uint16_t variant, std::vector<uint8_t> bytes, const std::string& where) {
     auto [it, added] = blobs_.emplace(std::make_tuple(uint16_t(kind), number, variant), std::move(bytes));
-    if (!added) throw Failure{where + ": " + APP_CFG::ResourceKindName(kind) + " " + std::to_string(number) + " given twice"};
+    if (!added)
+      throw Failure{where + ": " + APP_CFG::ResourceKindName(kind) + " " + std::to_string(number) + " given twice"};
   }
   std::vector<uint8_t> Bytes() const {
     std::vector<ResourceEntry> entries;
@@ -137,7 +138,8 @@ void Build(const fs::path& sources, const std::string& locale, const std::string
     });
     builder.Add(ResourceKind::Accelerators, number, 0, APP_CFG::AcceleratorBytes(table), path.string());
   }
-  for (const auto& picture : lres::Placeholders()) builder.Add(picture.kind, picture.number, picture.variant, picture.bytes, "pictures");
+  for (const auto& picture : lres::Placeholders())
+    builder.Add(picture.kind, picture.number, picture.variant, picture.bytes, "pictures");
 
   const std::vector<uint8_t> bytes = builder.Bytes();
   const fs::path temporary = out.string() + ".part";

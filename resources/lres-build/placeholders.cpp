@@ -45,7 +45,8 @@ constexpr uint32_t kIcons[] = {102, 103};
 constexpr int kIconSizes[] = {16, 32, 48};
 
 std::vector<uint8_t> Draw(uint32_t number, int width, int height) {
-  const uint8_t r = uint8_t(64 + number * 37 % 160), g = uint8_t(64 + number * 67 % 160), b = uint8_t(64 + number * 97 % 160);
+  const uint8_t r = uint8_t(64 + number * 37 % 160), g = uint8_t(64 + number * 67 % 160),
+                b = uint8_t(64 + number * 97 % 160);
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -65,9 +66,11 @@ std::vector<uint8_t> Draw(uint32_t number, int width, int height) {
 
 std::vector<Picture> Placeholders() {
   std::vector<Picture> pictures;
-  for (const auto& p : kPictures) pictures.push_back({APP_CFG::ResourceKind::Png, p.number, 0, Draw(p.number, p.width, p.height)});
+  for (const auto& p : kPictures)
+    pictures.push_back({APP_CFG::ResourceKind::Png, p.number, 0, Draw(p.number, p.width, p.height)});
   for (uint32_t icon : kIcons)
-    for (int size : kIconSizes) pictures.push_back({APP_CFG::ResourceKind::Icon, icon, uint16_t(size), Draw(icon, size, size)});
+    for (int size : kIconSizes)
+      pictures.push_back({APP_CFG::ResourceKind::Icon, icon, uint16_t(size), Draw(icon, size, size)});
   return pictures;
 }
 

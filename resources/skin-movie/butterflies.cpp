@@ -75,8 +75,12 @@ std::vector<Flight> AddButterflies(swfwriter::Writer& w, int depth) {
   };
   const Kind kinds[] = {
       {{255, 200, 40, 255}, {230, 110, 20, 255}, {.homeX = 115, .homeY = 95, .reachX = 50, .reachY = 30, .phase = 0}},
-      {{120, 200, 255, 255}, {40, 80, 200, 255}, {.homeX = 525, .homeY = 385, .reachX = 55, .reachY = 28, .phase = 0.3}},
-      {{255, 240, 250, 255}, {220, 90, 170, 255}, {.homeX = 530, .homeY = 100, .reachX = 45, .reachY = 32, .phase = 0.6}},
+      {{120, 200, 255, 255},
+       {40, 80, 200, 255},
+       {.homeX = 525, .homeY = 385, .reachX = 55, .reachY = 28, .phase = 0.3}},
+      {{255, 240, 250, 255},
+       {220, 90, 170, 255},
+       {.homeX = 530, .homeY = 100, .reachX = 45, .reachY = 32, .phase = 0.6}},
   };
   std::vector<Flight> flights;
   for (const Kind& k : kinds) {

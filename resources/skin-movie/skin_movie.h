@@ -22,9 +22,9 @@ int AddLeafFrame(swfwriter::Writer& w, int firstDepth);
 // frame; MoveButterflies then sets where they are in frame `frame`.
 struct Flight {
   int depth = 0;
-  double homeX = 0, homeY = 0;      // the middle of its figure-of-eight
-  double reachX = 0, reachY = 0;    // how far it strays from there
-  double phase = 0;                 // where on the figure it starts, in turns
+  double homeX = 0, homeY = 0;    // the middle of its figure-of-eight
+  double reachX = 0, reachY = 0;  // how far it strays from there
+  double phase = 0;               // where on the figure it starts, in turns
 };
 std::vector<Flight> AddButterflies(swfwriter::Writer& w, int firstDepth);
 void MoveButterflies(swfwriter::Writer& w, const std::vector<Flight>& flights, int frame);

@@ -39,8 +39,7 @@ Rgba Sample(float x, float y) {
   c = Mix(Solid(0x3DBE6A), Solid(0x137A72), std::clamp((y - 0.04f) / 0.92f, 0.f, 1.f));
 
   // The leaf: where two discs overlap, leaning towards the upper right.
-  if (Distance(x, y, 0.64f, 0.16f) < 0.17f && Distance(x, y, 0.84f, 0.36f) < 0.17f)
-    c = Over(c, Solid(0xB4E86A));
+  if (Distance(x, y, 0.64f, 0.16f) < 0.17f && Distance(x, y, 0.84f, 0.36f) < 0.17f) c = Over(c, Solid(0xB4E86A));
 
   const float d = Distance(x, y, 0.47f, 0.54f);
   if (d < 0.30f) c = Over(c, Solid(0xF2F7F4));

@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
   const auto absolute = std::filesystem::absolute(folder, error);
   if (!error) folder = absolute.lexically_normal().string();
   switch (UpdateRegistry(folder)) {
-    case kActionSuccess:
-      return 0;
+    case kActionSuccess: return 0;
     case kActionFolderMissing:
       std::fprintf(stderr, "lumetto-setup: installation folder %s not found\n", folder.c_str());
       return 3;

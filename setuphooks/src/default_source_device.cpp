@@ -13,8 +13,7 @@
 int RegistryUpdater::SetDefaultSourceDevice() {
   std::string current;  // empty: no camera chosen yet
   const auto stored = store_.Read(kSettingsKey, SettingOf(kSourceDevice).name);
-  if (stored && stored->type == platform::ValueType::kSz)
-    current = platform::ToUtf8(stored->text);
+  if (stored && stored->type == platform::ValueType::kSz) current = platform::ToUtf8(stored->text);
 
   APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
   if (!devices.Enumerate(0)) {
@@ -33,6 +32,4 @@ int RegistryUpdater::SetDefaultSourceDevice() {
   return 0;  // the chosen camera is not there (unplugged); the choice stays
 }
 
-int RegistryUpdater::IsDeviceValid(const APP_DSHOW::Device& device) {
-  return APP_DSHOW::RunDeviceBriefly(device);
-}
+int RegistryUpdater::IsDeviceValid(const APP_DSHOW::Device& device) { return APP_DSHOW::RunDeviceBriefly(device); }

@@ -21,8 +21,7 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-RegistryUpdater::RegistryUpdater(std::string install_folder)
-    : install_folder_(std::move(install_folder)) {
+RegistryUpdater::RegistryUpdater(std::string install_folder) : install_folder_(std::move(install_folder)) {
   valid_ = store_.CreateKey(kSettingsKey) ? 1 : 0;
 }
 

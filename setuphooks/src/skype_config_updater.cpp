@@ -32,10 +32,8 @@ std::vector<fs::path> SkypeFolders() {
   std::vector<fs::path> folders;
   const char* home = std::getenv("HOME");
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config == '/')
-    folders.push_back(fs::path(config) / "Skype");
-  else if (home && *home)
-    folders.push_back(fs::path(home) / ".config" / "Skype");
+  if (config && *config == '/') folders.push_back(fs::path(config) / "Skype");
+  else if (home && *home) folders.push_back(fs::path(home) / ".config" / "Skype");
   if (home && *home) folders.push_back(fs::path(home) / ".Skype");
   return folders;
 }
@@ -49,8 +47,7 @@ bool IsFolder(const fs::path& path) {
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
   std::vector<fs::directory_entry> entries;
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    entries.push_back(*it);
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   return entries;
@@ -118,8 +115,7 @@ int SkypeConfigUpdater::Run() {
   return 1;
 }
 
-int SkypeConfigUpdater::EnumerateAndUpdateConfigurations(const fs::path& folder, const std::string& sub,
-                                                         int recurse) {
+int SkypeConfigUpdater::EnumerateAndUpdateConfigurations(const fs::path& folder, const std::string& sub, int recurse) {
   if (sub == "." || sub == "..") return 1;
   const fs::path searched = sub.empty() ? folder : folder / sub;
   for (const auto& entry : SortedEntries(searched)) {

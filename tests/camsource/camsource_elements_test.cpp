@@ -184,18 +184,17 @@ TEST_F(Elements, TextDumpWritesOneRecordPerSampleOnlyWhenSwitchedOn) {
   EXPECT_NE(text.find("\r\n\r\n=========== Sample 0x"), std::string::npos);
   EXPECT_NE(text.find("No. 3 (System time - "), std::string::npos);
   EXPECT_EQ(text.find("No. 4 "), std::string::npos);
-  for (const char* line : {"\r\n   Sample start time (66ms)\r\n", "\r\n   Sample end time (133ms)\r\n",
-                           "\r\n   Sync point (1)\r\n", "\r\n   Actual data length (230400)\r\n",
-                           "\r\n   Type changed (1)\r\n", "\r\n   Type changed (0)\r\n",
-                           "\r\n   Supports IMediaSample2 Interface (NO)\r\n"})
+  for (const char* line :
+       {"\r\n   Sample start time (66ms)\r\n", "\r\n   Sample end time (133ms)\r\n", "\r\n   Sync point (1)\r\n",
+        "\r\n   Actual data length (230400)\r\n", "\r\n   Type changed (1)\r\n", "\r\n   Type changed (0)\r\n",
+        "\r\n   Supports IMediaSample2 Interface (NO)\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST_F(Elements, FullDiskStopsTheDumpWithOneReport) {
   std::vector<std::string> reports;
-  auto previous = platform::SetReportSink([&](const std::string& text, const std::string& caption) {
-    reports.push_back(caption + ": " + text);
-  });
+  auto previous = platform::SetReportSink(
+      [&](const std::string& text, const std::string& caption) { reports.push_back(caption + ": " + text); });
   ASSERT_EQ(dump_log::Open(u"/dev/full"), S_OK);
   DumpRecord record;
   EXPECT_EQ(dump_log::Write(record), int32_t(0x80070000 | ENOSPC));

@@ -27,8 +27,8 @@ class CaptureGraphTest : public testing::Test {
     char tmpl[] = "/tmp/capture-graph-XXXXXX";
     dir_ = mkdtemp(tmpl);
     setenv("XDG_STATE_HOME", dir_.c_str(), 1);
-    settings_ = std::make_unique<SettingsPropertySet>(PropertyBag::Create(platform::KeyStore(dir_ / "user.reg"), kSettingsKey),
-                                                      graph_.Mixer());
+    settings_ = std::make_unique<SettingsPropertySet>(
+        PropertyBag::Create(platform::KeyStore(dir_ / "user.reg"), kSettingsKey), graph_.Mixer());
     graph_.SetSettings(settings_.get());
   }
   void TearDown() override {

@@ -66,10 +66,10 @@ TEST_F(SettingsTest, FreshStoreReportsTheDefaults) {
     double value;
   };
   const std::vector<Expect> numbers = {
-      {1, 4, 1},   {2, 4, 1},    {3, 4, 0},    {4, 4, 1},    {5, 4, 0},     {6, 4, 1},     {8, 4, 0},
-      {9, 1, 4},   {10, 1, 0},   {11, 1, 24},  {12, 1, 64},  {13, 8, 12.0}, {14, 4, 2},    {15, 4, 1},
-      {16, 4, 0},  {17, 4, 0},   {18, 4, 2000}, {19, 4, 0},  {20, 4, 0},    {21, 4, 3},    {22, 4, 15000},
-      {23, 4, 4},  {24, 1, 1},   {34, 1, 24},  {35, 4, 320}, {36, 4, 240},  {37, 4, 0},
+      {1, 4, 1},  {2, 4, 1},  {3, 4, 0},     {4, 4, 1},    {5, 4, 0},     {6, 4, 1},  {8, 4, 0},
+      {9, 1, 4},  {10, 1, 0}, {11, 1, 24},   {12, 1, 64},  {13, 8, 12.0}, {14, 4, 2}, {15, 4, 1},
+      {16, 4, 0}, {17, 4, 0}, {18, 4, 2000}, {19, 4, 0},   {20, 4, 0},    {21, 4, 3}, {22, 4, 15000},
+      {23, 4, 4}, {24, 1, 1}, {34, 1, 24},   {35, 4, 320}, {36, 4, 240},  {37, 4, 0},
   };
   for (const Expect& e : numbers) {
     uint32_t returned = 0;
@@ -202,7 +202,9 @@ TEST_F(SettingsTest, SetStoresAndAppliesToTheMixingFilter) {
     std::vector<uint8_t> data;
     std::function<bool()> applied;
   };
-  auto u32 = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+  auto u32 = [](uint32_t v) {
+    return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  };
   auto f64 = [](double d) {
     std::vector<uint8_t> b(8);
     std::memcpy(b.data(), &d, 8);
@@ -306,7 +308,10 @@ TEST_F(SettingsTest, RequestsWithoutAGraphStoreButFail) {
 
 TEST_F(SettingsTest, HooksReachTheGraphTheLinkAndTheFormat) {
   int rebuilds = 0, standAlone = 0;
-  Rebuild({.currentFormat = [] { return OutputFormat{32, 640, 480}; },
+  Rebuild({.currentFormat =
+               [] {
+                 return OutputFormat{32, 640, 480};
+               },
            .changeSourceDevice = [&] { return ++rebuilds, 1; },
            .setStandAlone = [&] { ++standAlone; }});
   EXPECT_EQ(SetText(kSourceDevice, u"/dev/video2"), S_OK);

@@ -135,8 +135,8 @@ TEST(Locale, TagsAndTheUserDefault) {
   struct TagCase {
     const wchar_t* tag;
     unsigned long lcid;
-  } tags[] = {{L"en-us", 1033}, {L"DE-at", 0x0C07}, {L"de", 1031}, {L"en", 1033}, {L"pt-BR", 0x0416},
-              {L"xx-YY", 0}, {L"-US", 0}, {L"", 0}};
+  } tags[] = {{L"en-us", 1033},   {L"DE-at", 0x0C07}, {L"de", 1031}, {L"en", 1033},
+              {L"pt-BR", 0x0416}, {L"xx-YY", 0},      {L"-US", 0},   {L"", 0}};
   for (const auto& t : tags) EXPECT_EQ(CLocale::LcidFromRfc1766(t.tag), t.lcid) << t.tag;
 
   ScopedEnv lc_all("LC_ALL", nullptr), lc_messages("LC_MESSAGES", nullptr);

@@ -59,8 +59,8 @@ void CheckFirstTwoNames() {
     const std::string a = Narrow(first.GetName()), b = Narrow(second.GetName());
     const std::string randomA = a.substr(std::min(a.size(), prefix.size() + 5));
     const std::string randomB = b.substr(std::min(b.size(), prefix.size() + 5));
-    ok = a.starts_with(prefix + "0002_") && b.starts_with(prefix + "0003_") && randomA.size() == 16 &&
-         IsHex(randomA) && IsHex(randomB) && randomA != randomB;
+    ok = a.starts_with(prefix + "0002_") && b.starts_with(prefix + "0003_") && randomA.size() == 16 && IsHex(randomA) &&
+         IsHex(randomB) && randomA != randomB;
   }
   std::_Exit(ok ? 0 : 1);
 }
@@ -532,8 +532,8 @@ TEST(Property, ClaimedSizeMustHaveArrived) {
     uint32_t bytesRead;
     bool whole;
   };
-  for (const Case& c : {Case{0, false}, Case{7, false}, Case{19, false}, Case{20, true}, Case{64, true},
-                        Case{65, false}})
+  for (const Case& c :
+       {Case{0, false}, Case{7, false}, Case{19, false}, Case{20, true}, Case{64, true}, Case{65, false}})
     EXPECT_EQ(received.IsWhole(c.bytesRead), c.whole) << c.bytesRead;
   const uint32_t huge[2] = {5, 0xFFFFFFFFu};
   std::memcpy(received.Buffer(), huge, 8);

@@ -149,8 +149,8 @@ bool Await(const std::function<bool()>& done) {
 }
 
 TEST(ChannelStress, ManyProcessesLoseDuplicateAndReorderNothingWhileWritersAreKilled) {
-  auto* tally = static_cast<Tally*>(
-      mmap(nullptr, sizeof(Tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* tally =
+      static_cast<Tally*>(mmap(nullptr, sizeof(Tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(tally, MAP_FAILED);
   Server server;
   ASSERT_TRUE(server.IsOpen());
@@ -161,7 +161,8 @@ TEST(ChannelStress, ManyProcessesLoseDuplicateAndReorderNothingWhileWritersAreKi
   // Readers share this process's server through fork; writers open the name.
   std::vector<pid_t> readers, writers;
   for (uint32_t r = 0; r < kReaders; ++r) readers.push_back(ForkChild([&] { return RunReader(server, *tally); }));
-  for (uint32_t w = 0; w < kWriters; ++w) writers.push_back(ForkChild([&, w] { return RunWriter(server.GetName(), w); }));
+  for (uint32_t w = 0; w < kWriters; ++w)
+    writers.push_back(ForkChild([&, w] { return RunWriter(server.GetName(), w); }));
 
   // One victim at a time, killed at a random moment once it is writing;
   // then one message from here, which must come through before the next.

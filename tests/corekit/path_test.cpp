@@ -49,11 +49,8 @@ TEST(PathTest, RelativizeAndComponents) {
   const struct {
     const wchar_t *from, *to, *expected;
   } cases[] = {
-      {L"/a/b", L"/a/b/c/d", L"./c/d"},
-      {L"/a/b", L"/a/x", L"../x"},
-      {L"/a/b/", L"/a/b", L"."},
-      {L"/a", L"/z/y", L"../z/y"},
-      {L"\\a\\b", L"/a/c", L"../c"},
+      {L"/a/b", L"/a/b/c/d", L"./c/d"}, {L"/a/b", L"/a/x", L"../x"},   {L"/a/b/", L"/a/b", L"."},
+      {L"/a", L"/z/y", L"../z/y"},      {L"\\a\\b", L"/a/c", L"../c"},
   };
   for (const auto& c : cases) {
     wchar_t out[kMaxPath];
@@ -192,9 +189,8 @@ TEST(PatternTest, WildcardsIgnoreCase) {
     const wchar_t *name, *pattern;
     bool match;
   } cases[] = {
-      {L"skin.LMP", L"*.lmp", true}, {L"skin.lmpx", L"*.lmp", false}, {L"a", L"?", true},
-      {L"ab", L"?", false},          {L"noext", L"*.*", true},       {L"a.b.c", L"*.c", true},
-      {L"abc", L"a*c*", true},       {L"abd", L"a*c", false},
+      {L"skin.LMP", L"*.lmp", true}, {L"skin.lmpx", L"*.lmp", false}, {L"a", L"?", true},      {L"ab", L"?", false},
+      {L"noext", L"*.*", true},      {L"a.b.c", L"*.c", true},        {L"abc", L"a*c*", true}, {L"abd", L"a*c", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }

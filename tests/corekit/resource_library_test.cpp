@@ -41,13 +41,13 @@ class LibraryFile : public TempDirTest {
 
 // Every number the application asks for, in both shipped libraries.
 TEST(ShippedLibraries, HoldEveryStringTheApplicationLoads) {
-  const unsigned kStrings[] = {105, 106, 107, 109, 124, 202, 223, 224, 225, 226, 265, 271, 272, 273, 274,
-                               280, 281, 282, 284, 288, 289, 340, 341, 347, 353,
+  const unsigned kStrings[] = {105, 106, 107, 109, 124, 202, 223, 224, 225, 226, 265, 271, 272, 273, 274, 280, 281, 282,
+                               284, 288, 289, 340, 341, 347, 353,
                                // captions of text controls and menu-strip items
                                1, 2, 11, 148, 149, 193, 194, 195, 197, 198, 207, 208, 209, 210, 222, 255, 268, 279, 283,
                                285, 286, 287};
-  const unsigned kTooltips[] = {1, 2, 11, 129, 130, 148, 149, 152, 153, 168, 169, 178, 193, 194, 195, 197, 198, 207,
-                                208, 209, 210, 219, 222, 255, 268, 279, 283, 284, 285};
+  const unsigned kTooltips[] = {1,   2,   11,  129, 130, 148, 149, 152, 153, 168, 169, 178, 193, 194, 195,
+                                197, 198, 207, 208, 209, 210, 219, 222, 255, 268, 279, 283, 284, 285};
   for (const char* locale : {"en-us", "de-de"}) {
     SCOPED_TRACE(locale);
     Resources resources(Wide(kLocales + "/" + locale + ".lres").c_str());
@@ -64,8 +64,8 @@ TEST(ShippedLibraries, HoldEveryStringTheApplicationLoads) {
       ASSERT_TRUE(icon) << "icon " << id;
       EXPECT_EQ(icon->width, 16u);
     }
-    for (unsigned id : {108u, 117u, 126u, 127u, 132u, 133u, 136u, 139u, 150u, 154u, 156u, 162u, 163u, 171u, 173u,
-                        176u, 216u, 217u, 227u, 269u, 278u})
+    for (unsigned id : {108u, 117u, 126u, 127u, 132u, 133u, 136u, 139u, 150u, 154u, 156u,
+                        162u, 163u, 171u, 173u, 176u, 216u, 217u, 227u, 269u, 278u})
       EXPECT_TRUE(resources.LoadImageW(id)) << "image " << id;
     auto menu = resources.LoadMenuW(104);
     ASSERT_TRUE(menu);
@@ -219,8 +219,9 @@ TEST(MenuDescription, ParsesNestingAndRefusesBrokenText) {
   std::string deep;
   for (int i = 0; i <= kMaxMenuDepth; ++i) deep += "popup \"p\"\n";
   for (int i = 0; i <= kMaxMenuDepth; ++i) deep += "end\n";
-  const char* broken[] = {"item \"x\"", "item 70000 \"x\"", "item 1 x", "item 1 \"x", "item 1 \"x\" often",
-                          "popup \"x\"", "end", "menu 1", "separator now"};
+  const char* broken[] = {"item \"x\"",         "item 70000 \"x\"", "item 1 x", "item 1 \"x",
+                          "item 1 \"x\" often", "popup \"x\"",      "end",      "menu 1",
+                          "separator now"};
   for (const char* text : broken) EXPECT_FALSE(ParseMenu(text)) << text;
   EXPECT_FALSE(ParseMenu(deep));
   std::string error;

@@ -28,7 +28,7 @@ void Append32(std::string& b, uint32_t v) { Append16(b, uint16_t(v)), Append16(b
 
 struct RawEntry {
   std::string name;
-  std::string stored;             // the bytes after the local header
+  std::string stored;  // the bytes after the local header
   uint16_t method = 0;
   uint32_t crc = 0;
   uint32_t uncompressed = 0;
@@ -224,7 +224,7 @@ TEST_F(ZipTest, FileArchiveRewritesHeadersAndPipeArchiveUsesDescriptors) {
   EXPECT_EQ(ZipAdd(zip, L"missing.txt", WPath("src/none.txt").c_str()), kNoFile);
   ASSERT_EQ(CloseZip(zip), kOk);
   const std::string on_disk = ReadFile(Path("out.zip"));
-  EXPECT_EQ(Get16(on_disk, 6) & 8, 0);            // sizes in the local header
+  EXPECT_EQ(Get16(on_disk, 6) & 8, 0);  // sizes in the local header
   EXPECT_EQ(Get32(on_disk, 14), crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
 
   int pipe_fds[2];
@@ -259,7 +259,9 @@ TEST_F(ZipTest, FileArchiveRewritesHeadersAndPipeArchiveUsesDescriptors) {
   EXPECT_EQ(ReadFile(Path("x/deep/er/skin.txt")), data);
   EXPECT_EQ(fs::status(Path("x/deep/er/skin.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
   const auto written = fs::last_write_time(Path("src/skin.txt"));
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(Path("x/deep/er/skin.txt")) - written).count(), 0);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(Path("x/deep/er/skin.txt")) - written)
+                .count(),
+            0);
   const int out = open(Path("copy.txt").c_str(), O_WRONLY | O_CREAT, 0644);
   EXPECT_EQ(UnzipItemHandle(reader, 0, out), kOk);
   close(out);
@@ -494,7 +496,8 @@ TEST_F(ZipTest, PeerToolsReadOursAndWeReadTheirs) {
     ASSERT_EQ(CloseZip(zip), kOk);
     const std::string pw = password ? std::string(" -P ") + password : "";
     EXPECT_TRUE(Shell("unzip -tq" + pw + " " + d + "/" + name)) << name;
-    ASSERT_TRUE(Shell("mkdir -p " + d + "/x-" + name + " && cd " + d + "/x-" + name + " && unzip -q" + pw + " ../" + name));
+    ASSERT_TRUE(
+        Shell("mkdir -p " + d + "/x-" + name + " && cd " + d + "/x-" + name + " && unzip -q" + pw + " ../" + name));
     EXPECT_EQ(ReadFile(Path("x-" + name + "/a.txt")), text);
     EXPECT_EQ(ReadFile(Path("x-" + name + "/sub/b.bin")), noise);
     EXPECT_EQ(ReadFile(Path("x-" + name + "/caf\xc3\xa9.txt")), "accent");

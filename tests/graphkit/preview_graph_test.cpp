@@ -22,7 +22,8 @@ struct Frames {
     std::lock_guard guard(lock);
     ++count;
     width = frame.width, height = frame.height, stride = frame.stride, bpp = frame.bytes_per_pixel;
-    const uint8_t* centre = frame.data + size_t(frame.height / 2) * frame.stride + size_t(frame.width / 2) * frame.bytes_per_pixel;
+    const uint8_t* centre =
+        frame.data + size_t(frame.height / 2) * frame.stride + size_t(frame.width / 2) * frame.bytes_per_pixel;
     pixel.assign(centre, centre + 3);
     arrived.notify_all();
   }

@@ -38,7 +38,8 @@ class HostileMoviePipeline : public ::testing::Test {
 
   std::string Write(const std::string& name, const hostile::Bytes& bytes) {
     const std::string path = (dir_ / (name + ".swf")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 
@@ -50,12 +51,12 @@ TEST_F(HostileMoviePipeline, EveryBufferPassesWhateverTheMovie) {
     const std::string path = Write(name, make());
     for (const char* layer : {"background-movie", "foreground-movie"}) {
       GError* error = nullptr;
-      GstElement* pipeline = gst_parse_launch(
-          ("videotestsrc num-buffers=" + std::to_string(kBuffers) +
-           " ! video/x-raw,format=BGR,width=64,height=48,framerate=25/1 ! lumettomix start-delay=0 " + layer + "=" +
-           path + " ! fakesink name=sink")
-              .c_str(),
-          &error);
+      GstElement* pipeline =
+          gst_parse_launch(("videotestsrc num-buffers=" + std::to_string(kBuffers) +
+                            " ! video/x-raw,format=BGR,width=64,height=48,framerate=25/1 ! lumettomix start-delay=0 " +
+                            layer + "=" + path + " ! fakesink name=sink")
+                               .c_str(),
+                           &error);
       ASSERT_TRUE(pipeline) << (error ? error->message : "");
       std::atomic<int> buffers{0};
       GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");

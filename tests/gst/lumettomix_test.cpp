@@ -115,9 +115,8 @@ TEST_F(LumettoMixTest, RowOrderDecidesWhichWayUpPicturesGo) {
 
 TEST_F(LumettoMixTest, PicturesAndMoviesThatCannotLoadAreReportedWhileFramesFlow) {
   std::vector<std::pair<std::string, std::string>> reports;  // caption, text
-  const auto previous = platform::SetReportSink([&](const std::string& text, const std::string& caption) {
-    reports.emplace_back(caption, text);
-  });
+  const auto previous = platform::SetReportSink(
+      [&](const std::string& text, const std::string& caption) { reports.emplace_back(caption, text); });
   const std::string dir = dir_.string();
   std::filesystem::create_directories(dir_ / "folder.png");
   std::filesystem::create_directories(dir_ / "folder.swf");
@@ -207,8 +206,7 @@ double GetNumber(GstElement* element, const char* name) {
 void SetNumber(GstElement* element, const char* name, double v) {
   if (G_PARAM_SPEC_VALUE_TYPE(g_object_class_find_property(G_OBJECT_GET_CLASS(element), name)) == G_TYPE_DOUBLE)
     g_object_set(element, name, v, nullptr);
-  else
-    g_object_set(element, name, guint(v) % 256, nullptr);
+  else g_object_set(element, name, guint(v) % 256, nullptr);
 }
 
 }  // namespace

@@ -95,8 +95,11 @@ TEST(FrameReceiver, WholeFramesTornFramesAndPausing) {
 TEST(FrameReceiver, RefusesUnusableFormats) {
   FrameReceiver receiver(nullptr);
   EXPECT_EQ(receiver.FrameBytes(), 307200u);
-  for (auto [bits, width, height] : {std::tuple{16u, 320u, 240u}, {24u, 0u, 240u}, {32u, 320u, 0u},
-                                     {32u, 100000u, 100000u}, {32u, 0xFFFFFFFFu, 0xFFFFFFFFu}})
+  for (auto [bits, width, height] : {std::tuple{16u, 320u, 240u},
+                                     {24u, 0u, 240u},
+                                     {32u, 320u, 0u},
+                                     {32u, 100000u, 100000u},
+                                     {32u, 0xFFFFFFFFu, 0xFFFFFFFFu}})
     EXPECT_FALSE(receiver.SetFormat(bits, width, height)) << bits << " " << width << " " << height;
   EXPECT_EQ(receiver.FrameBytes(), 307200u);
   EXPECT_TRUE(receiver.SetFormat(24, 320, 240));

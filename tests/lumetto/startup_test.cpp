@@ -48,7 +48,8 @@ class Startup : public ::testing::Test {
     folders_.locales = (dir_ / "locales").wstring();
     fs::create_directories(dir_ / "locales");
     for (const char* tag : {"en-us", "de-de"})
-      fs::copy_file(fs::path(LUMETTO_LOCALES_DIR) / (std::string(tag) + ".lres"), dir_ / "locales" / (std::string(tag) + ".lres"));
+      fs::copy_file(fs::path(LUMETTO_LOCALES_DIR) / (std::string(tag) + ".lres"),
+                    dir_ / "locales" / (std::string(tag) + ".lres"));
   }
   void TearDown() override {
     std::setlocale(LC_ALL, "C");
@@ -192,8 +193,11 @@ TEST_F(Schema, StartDefaultsAreWrittenInOrderAndCreateTheSkinsFolder) {
   struct Value {
     const wchar_t *section, *key;
     unsigned expected;
-  } values[] = {{L"Thumbnail", L"width", 80}, {L"Thumbnail", L"height", 60}, {L"Thumbnail", L"filter", 1},
-                {L"General", L"balloon:delay", 10}, {L"Tooltips", L"size", 600}};
+  } values[] = {{L"Thumbnail", L"width", 80},
+                {L"Thumbnail", L"height", 60},
+                {L"Thumbnail", L"filter", 1},
+                {L"General", L"balloon:delay", 10},
+                {L"Tooltips", L"size", 600}};
   for (const auto& v : values) EXPECT_EQ(file_->GetUInt(v.section, v.key, 12345), v.expected) << v.key;
   EXPECT_EQ(file_->GetDouble(L"Thumbnail", L"factor", 0), 0.5);
   EXPECT_EQ(file_->GetBool(L"Tooltips", L"display", 0), 1);

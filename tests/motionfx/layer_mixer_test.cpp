@@ -26,9 +26,8 @@ struct Reports {
   std::vector<std::pair<std::string, std::string>> seen;  // caption, text
   platform::ReportSink previous;
   Reports() {
-    previous = platform::SetReportSink([this](const std::string& text, const std::string& caption) {
-      seen.emplace_back(caption, text);
-    });
+    previous = platform::SetReportSink(
+        [this](const std::string& text, const std::string& caption) { seen.emplace_back(caption, text); });
   }
   ~Reports() { platform::SetReportSink(previous); }
 };
@@ -109,9 +108,11 @@ TEST_F(LayerMixerTest, BackgroundPictureBehindTheHardEdgedPerson) {
     // Person (left half) from the camera; the rest from the picture, the
     // picture's top row where the frame keeps its top row.
     const bool bottomUp = order == LayerMixer::RowOrder::kBottomUp;
-    const std::vector<uint8_t> firstRowBackground = bottomUp ? std::vector<uint8_t>{0, 0, 255} : std::vector<uint8_t>{255, 0, 0};
+    const std::vector<uint8_t> firstRowBackground =
+        bottomUp ? std::vector<uint8_t>{0, 0, 255} : std::vector<uint8_t>{255, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 3), (std::vector<uint8_t>{200, 200, 200}));
-    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 9, out.begin() + 12), firstRowBackground) << (bottomUp ? "bottom-up" : "top-down");
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 9, out.begin() + 12), firstRowBackground)
+        << (bottomUp ? "bottom-up" : "top-down");
   }
 }
 
@@ -142,7 +143,8 @@ TEST_F(LayerMixerTest, MoviesLoadAndRefuseWhatIsNoMovie) {
   EXPECT_FALSE(mixer.MovieLoaded(LayerMixer::kSkin));
   ASSERT_TRUE(mixer.MovieLoaded(LayerMixer::kBackground)) << "the extension test ignores case";
   ASSERT_EQ(reports.seen.size(), 2u);
-  EXPECT_EQ(reports.seen[0], (std::pair<std::string, std::string>{"LoadMovie", "picture.png is NOT swf\next=\".png\" "}));
+  EXPECT_EQ(reports.seen[0],
+            (std::pair<std::string, std::string>{"LoadMovie", "picture.png is NOT swf\next=\".png\" "}));
   EXPECT_EQ(reports.seen[1].first, "LoadMovie");
   EXPECT_EQ(reports.seen[1].second, "Can't load movie file: \n" + (dir_ / "missing.SWF").string());
   const MixParams after = mixer.GetParams();

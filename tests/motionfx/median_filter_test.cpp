@@ -125,7 +125,8 @@ uint8_t BorderByRule(const std::vector<uint8_t>& src, int w, int h, int step, in
   else if (lastRow && firstCol) o = grey ? Offsets{{0, 0}, {0, -1}, {1, -1}} : Offsets{{1, 0}, {0, -1}, {1, -1}};
   else if (lastRow && lastCol) o = {{-1, 0}, {-1, -1}, {0, -1}};
   else if (lastRow) o = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}};
-  else if (firstCol) o = grey ? Offsets{{0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 1}} : Offsets{{0, -1}, {1, 0}, {0, 1}, {1, -1}, {1, 1}};
+  else if (firstCol)
+    o = grey ? Offsets{{0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 1}} : Offsets{{0, -1}, {1, 0}, {0, 1}, {1, -1}, {1, 1}};
   else o = {{-1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
   std::vector<uint8_t> v;
   for (auto [dx, dy] : o) v.push_back(src[(size_t(y + dy) * w + x + dx) * step + c]);

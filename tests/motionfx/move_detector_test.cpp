@@ -21,8 +21,7 @@ std::vector<uint8_t> Scene(int bpp, std::initializer_list<Block> blocks, uint8_t
   std::vector<uint8_t> frame(size_t(kW) * kH * bpp, background);
   for (const Block& b : blocks)
     for (int y = b.top; y < b.top + b.height; ++y)
-      for (int x = b.left; x < b.left + b.width; ++x)
-        std::fill_n(&frame[(size_t(y) * kW + x) * bpp], bpp, b.value);
+      for (int x = b.left; x < b.left + b.width; ++x) std::fill_n(&frame[(size_t(y) * kW + x) * bpp], bpp, b.value);
   return frame;
 }
 
@@ -51,7 +50,9 @@ struct Detection {
     detector.Process(frame.data(), map.data(), kW, kH, kW * bpp);
     return map;
   }
-  bool Moving() const { return std::any_of(map.begin(), map.end(), [](uint8_t v) { return v != 0; }); }
+  bool Moving() const {
+    return std::any_of(map.begin(), map.end(), [](uint8_t v) { return v != 0; });
+  }
 };
 
 constexpr Block kPerson{10, 5, 10, 8, 200};

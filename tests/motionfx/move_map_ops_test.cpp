@@ -68,10 +68,8 @@ std::vector<uint8_t> GapsClosedByRule(std::vector<uint8_t> map, int w, int h) {
             const int g = i - gapStart;
             if (g < 24) {
               for (int k = gapStart + 1; k <= (rows ? i : i - 1); ++k) {
-                if (rows)
-                  marks[at(l, k)] = 1;
-                else
-                  ++marks[at(l, k)];
+                if (rows) marks[at(l, k)] = 1;
+                else ++marks[at(l, k)];
               }
               runLength = i - runStart;
               gapStart = -1;
@@ -88,8 +86,10 @@ std::vector<uint8_t> GapsClosedByRule(std::vector<uint8_t> map, int w, int h) {
       }
     }
   };
-  line(h, w, [w](int y, int x) { return y * w + x; }, true);
-  line(w, h, [w](int x, int y) { return y * w + x; }, false);
+  line(
+      h, w, [w](int y, int x) { return y * w + x; }, true);
+  line(
+      w, h, [w](int x, int y) { return y * w + x; }, false);
   for (size_t i = 0; i < map.size(); ++i)
     if (marks[i] == 2) map[i] = 255;
   return map;
@@ -106,12 +106,12 @@ TEST(DespeckleAndGrow, LonePixelsVanishAndPairsGrow) {
       ".......#",
   });
   EXPECT_EQ(Show(Despeckled(in, 8, 5), 8), Show({
-                                                "........",
-                                                "...####.",
-                                                "...####.",
-                                                "...####.",
-                                                "........",
-                                            }));
+                                               "........",
+                                               "...####.",
+                                               "...####.",
+                                               "...####.",
+                                               "........",
+                                           }));
 }
 
 TEST(DespeckleAndGrow, FullySurroundedPixelsAndCornersFollowTheRule) {
@@ -162,16 +162,18 @@ TEST(CloseGaps, LeavesGapsOpenOneWayOnlyOrAfterShortRuns) {
       // Bridged along rows, but the columns through the gap hold no run at all.
       {"row gap only", Map({"#######...###"}), 13},
       // Runs of exactly 6 are not long enough.
-      {"short runs", Map({
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                         "######...######",
-                     }), 15},
+      {"short runs",
+       Map({
+           "######...######",
+           "######...######",
+           "######...######",
+           "######...######",
+           "######...######",
+           "######...######",
+           "######...######",
+           "######...######",
+       }),
+       15},
   };
   for (const auto& c : cases) EXPECT_EQ(GapsClosed(c.map, c.width, int(c.map.size()) / c.width), c.map) << c.name;
 }

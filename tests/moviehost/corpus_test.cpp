@@ -49,7 +49,8 @@ TEST(Corpus, ScriptedMoviesWithinTheSubset) {
   for (const auto& name : movies) {
     const auto outcome = corpus::Check(folder, name);
     passed += outcome.passed;
-    if (std::getenv("LUMETTO_CORPUS_VERBOSE")) std::printf("%s %s %s\n", outcome.passed ? "PASS" : "FAIL", name.c_str(), outcome.detail.c_str());
+    if (std::getenv("LUMETTO_CORPUS_VERBOSE"))
+      std::printf("%s %s %s\n", outcome.passed ? "PASS" : "FAIL", name.c_str(), outcome.detail.c_str());
   }
   std::printf("SCRIPT: %zu of %zu match\n", passed, movies.size());
   EXPECT_GE(passed, 70u);  // what the script subset reaches today

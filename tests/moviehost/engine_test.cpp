@@ -89,8 +89,8 @@ TEST(Engine, GradientsAndBitmapsFillTheirShapes) {
   EXPECT_GT(p.At(20, 20)[0], 100);
   EXPECT_GT(p.At(60, 20)[1], 240);  // green centre, fading out
   EXPECT_LT(p.At(41, 1)[3], 40);
-  EXPECT_EQ(p.At(92, 12)[3], 0);    // the bitmap's transparent corner
-  EXPECT_EQ(p.At(100, 20)[2], 255); // yellow
+  EXPECT_EQ(p.At(92, 12)[3], 0);     // the bitmap's transparent corner
+  EXPECT_EQ(p.At(100, 20)[2], 255);  // yellow
   EXPECT_EQ(p.At(100, 20)[1], 255);
 }
 
@@ -115,10 +115,8 @@ TEST(Engine, SpriteMovesOnItsOwnTimelineAndTextDraws) {
   const uint16_t dot = w.Shape({Path::Rect(0, 0, 10, 10)}, Solid({0, 255, 0, 255}));
   w.BeginSprite();
   for (int i = 0; i < 4; ++i) {
-    if (i == 0)
-      w.PlaceObject(1, {dot});
-    else
-      w.MoveObject(1, 40.0 * i, 0);
+    if (i == 0) w.PlaceObject(1, {dot});
+    else w.MoveObject(1, 40.0 * i, 0);
     w.ShowFrame();
   }
   const uint16_t sprite = w.EndSprite();
@@ -205,8 +203,8 @@ TEST(Engine, NotANumberAsPropertyIndexOrRandomBoundChangesNothing) {
   using namespace actions;
   const auto nan = PushNumber(NAN);
   // getProperty(dot, NaN); setProperty(dot, NaN, 50); random(NaN): each value dropped.
-  w.Action(Join({PushString("dot"), nan, {0x22, 0x17}, PushString("dot"), nan, PushNumber(50), {0x23},
-                 nan, {0x30, 0x17}}));
+  w.Action(
+      Join({PushString("dot"), nan, {0x22, 0x17}, PushString("dot"), nan, PushNumber(50), {0x23}, nan, {0x30, 0x17}}));
   w.ShowFrame();
   auto m = Load(w.Finish(false));
   m->Advance();
@@ -235,7 +233,8 @@ TEST(Engine, EndlessScriptIsBoundedAndHostileInputIsRefused) {
   EXPECT_FALSE(SWF::Movie::Load(nest.Finish(false), &error));
   EXPECT_FALSE(error.empty());
 
-  for (std::vector<uint8_t> junk : {std::vector<uint8_t>{'F', 'W', 'S', 8}, {'C', 'W', 'S', 8, 255, 255, 255, 255, 1, 2, 3},
+  for (std::vector<uint8_t> junk : {std::vector<uint8_t>{'F', 'W', 'S', 8},
+                                    {'C', 'W', 'S', 8, 255, 255, 255, 255, 1, 2, 3},
                                     {'F', 'W', 'S', 8, 255, 255, 255, 127}})
     EXPECT_FALSE(SWF::Movie::Load(junk));
 }

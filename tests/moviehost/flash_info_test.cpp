@@ -65,7 +65,8 @@ TEST(GetFlashInfo, ReadsPlainAndCompressedHeaders) {
 
 TEST(GetFlashInfo, NarrowPathsAreTheFileNameBytes) {
   // A Latin-1 byte that is not UTF-8, and UTF-8 letters.
-  const std::string path = fixtures::WriteFile("caf\xe9-\xc3\xa9t\xc3\xa9.swf", Header("CWS", 100, 15, {0, 11000, 0, 8000}));
+  const std::string path =
+      fixtures::WriteFile("caf\xe9-\xc3\xa9t\xc3\xa9.swf", Header("CWS", 100, 15, {0, 11000, 0, 8000}));
   uint32_t w = 0, h = 0;
   EXPECT_EQ(SWF::GetFlashInfo(path.c_str(), nullptr, nullptr, &w, &h, nullptr), 1);
   EXPECT_EQ(w, 550u);
@@ -79,7 +80,8 @@ TEST(GetFlashInfo, SizesTruncateEachBoundBeforeSubtracting) {
     std::array<int32_t, 4> rect;
     uint32_t width, height;
   };
-  for (const Case& c : {Case{0, {0, 0, 0, 0}, 0, 0}, Case{7, {-30, 10, -30, 10}, 1, 1}, Case{16, {-20, 39, 19, 41}, 2, 2}}) {
+  for (const Case& c :
+       {Case{0, {0, 0, 0, 0}, 0, 0}, Case{7, {-30, 10, -30, 10}, 1, 1}, Case{16, {-20, 39, 19, 41}, 2, 2}}) {
     const Info i = Read(Header("FWS", 100, c.nbits, c.rect));
     EXPECT_EQ(i.result, 1);
     EXPECT_EQ(i.width, c.width) << c.rect[0] << ".." << c.rect[1];

@@ -116,7 +116,7 @@ TEST(Flash, ResizeFitsTheStageAndCopiesTheBitmap) {
   auto at = [&](int x, int y) { return &bitmap[(size_t(y) * 400 + x) * 4]; };
   EXPECT_EQ(at(90, 190)[2], 255);  // (45, 45) on stage
   EXPECT_EQ(at(90, 190)[3], 255);
-  EXPECT_EQ(at(90, 50)[3], 0);     // above the stage: not drawn
+  EXPECT_EQ(at(90, 50)[3], 0);  // above the stage: not drawn
   f.Stop(SWF::DEFAULT_TIMEOUT);
 }
 

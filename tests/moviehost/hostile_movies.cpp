@@ -39,10 +39,10 @@ Bytes GrowingString() {
 
 Bytes GrowingVariable() {
   // v = "ab"; loop: v = v + v, jump to loop.
-  const Bytes body = actions::Join({actions::PushString("v"), actions::PushString("v"), {0x1C},
-                                    actions::PushString("v"), {0x1C, 0x47, 0x1D}});
-  return WithScript(actions::Join({actions::PushString("v"), actions::PushString("ab"), {0x1D}, body,
-                                   JumpBack(int(body.size()))}));
+  const Bytes body = actions::Join(
+      {actions::PushString("v"), actions::PushString("v"), {0x1C}, actions::PushString("v"), {0x1C, 0x47, 0x1D}});
+  return WithScript(
+      actions::Join({actions::PushString("v"), actions::PushString("ab"), {0x1D}, body, JumpBack(int(body.size()))}));
 }
 
 Bytes PingPong() {

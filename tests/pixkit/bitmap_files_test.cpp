@@ -30,7 +30,8 @@ class BitmapFiles : public ::testing::Test {
 ArgbBitmap Picture() {
   ArgbBitmap bitmap(5, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) bitmap.SetPixel(x, y, uint32_t(255 - 50 * x) << 24 | 200u << 16 | uint32_t(80 * y) << 8 | 40u * x);
+    for (int x = 0; x < 5; ++x)
+      bitmap.SetPixel(x, y, uint32_t(255 - 50 * x) << 24 | 200u << 16 | uint32_t(80 * y) << 8 | 40u * x);
   return bitmap;
 }
 
@@ -79,7 +80,8 @@ TEST_F(BitmapFiles, SavedPicturesLoadBackWithTheirFormatName) {
     const char* file;
     const char* type;
     bool exact;  // JPEG loses alpha and a little colour
-  } cases[] = {{"image/png", "p.png", "PNG", true}, {"image/bmp", "p.bmp", "BMP", true}, {"image/jpeg", "p.jpg", "JPG", false}};
+  } cases[] = {
+      {"image/png", "p.png", "PNG", true}, {"image/bmp", "p.bmp", "BMP", true}, {"image/jpeg", "p.jpg", "JPG", false}};
   for (const auto& c : cases) {
     ASSERT_EQ(Bitmap::Save(picture, Path(c.file), c.mime), 1) << c.mime;
     const auto loaded = Bitmap::LoadFromFile(Path(c.file));
@@ -155,13 +157,15 @@ TEST_F(BitmapFiles, BitmapFilesOfEveryUncompressedDepth) {
     std::vector<uint32_t> want;  // rows top-down
   } cases[] = {
       // Rows bottom-up, each padded to 4 bytes.
-      {"24-bit", BmpFile(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, /* bottom */ 255, 0, 0, 255, 255, 255, 0, 0}),
+      {"24-bit",
+       BmpFile(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, /* bottom */ 255, 0, 0, 255, 255, 255, 0, 0}),
        {blue, white, red, green}},
       // A 32-bit file without masks carries no alpha: its fourth byte is unused.
       {"32-bit", BmpFile(1, 2, 32, {}, {255, 0, 0, 0, 0, 0, 255, 7}), {red, blue}},
       {"8-bit palette", BmpFile(3, 1, 8, {0x00FF0000, 0x0000FF00, 0x000000FF}, {2, 1, 0, 0}), {blue, green, red}},
       {"4-bit palette", BmpFile(3, 1, 4, {0x00FF0000, 0x0000FF00}, {0x01, 0x10, 0, 0}), {red, green, green}},
-      {"1-bit palette", BmpFile(9, 1, 1, {0x00000000, 0x00FFFFFF}, {0xA0, 0x80, 0, 0}),
+      {"1-bit palette",
+       BmpFile(9, 1, 1, {0x00000000, 0x00FFFFFF}, {0xA0, 0x80, 0, 0}),
        {white, 0xFF000000, white, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, white}},
   };
   for (const auto& c : cases) {
@@ -186,7 +190,8 @@ TEST_F(BitmapFiles, BrokenAndHugeBitmapFilesAreRefused) {
       {"huge", BmpFile(1 << 20, 1 << 20, 24, {}, std::vector<uint8_t>(16, 0))},
       {"no width", BmpFile(0, 4, 24, {}, std::vector<uint8_t>(16, 0))},
       {"16-bit", BmpFile(2, 2, 16, {}, std::vector<uint8_t>(8, 0))},
-      {"palette cut short", [] {
+      {"palette cut short",
+       [] {
          auto file = BmpFile(2, 1, 8, {}, {});
          file[46] = 200;  // 200 palette entries that are not there
          return file;

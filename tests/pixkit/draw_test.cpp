@@ -40,10 +40,8 @@ TEST(Draw, Rect3DPaintsTheTopLeftThenTheBottomRightEdges) {
   for (bool byRect : {false, true}) {
     ArgbBitmap b(12, 7);
     const Rect rect{0, 0, 10, 5};
-    if (byRect)
-      Draw::Rect3D(b, &rect, first, second);
-    else
-      Draw::Rect3D(b, 0, 0, 10, 5, first, second);
+    if (byRect) Draw::Rect3D(b, &rect, first, second);
+    else Draw::Rect3D(b, 0, 0, 10, 5, first, second);
     std::set<std::pair<int, int>> inFirst, inSecond;
     for (int x = 0; x <= 8; ++x) inFirst.insert({x, 0});
     for (int y = 0; y <= 3; ++y) inFirst.insert({0, y});
@@ -60,7 +58,7 @@ TEST(Draw, Rect3DPaintsTheTopLeftThenTheBottomRightEdges) {
 TEST(Draw, DrawingIsClippedToTheBitmap) {
   ArgbBitmap b(4, 3);
   Draw::Rect3D(b, -2, -1, 2000000000, 3, 0x00FFFFFF, 0x00000000);
-  EXPECT_EQ(PaintedColumns(b, 0), (std::vector<long>{}));  // the top edge lies above
+  EXPECT_EQ(PaintedColumns(b, 0), (std::vector<long>{}));            // the top edge lies above
   EXPECT_EQ(PaintedColumns(b, 1), (std::vector<long>{0, 1, 2, 3}));  // the bottom edge
   const Rect fill{-5, 2, 2, 50};
   Draw::FillSolidRect(b, &fill, 0x00102030);
@@ -163,8 +161,7 @@ TEST(Gradient, ShapeGradientsPaintOnlyInsideTheShape) {
   ArgbBitmap b(9, 5);
   Gradient::HorizontalGradient(b, shape, 0x00000000, 0x00FFFFFF, 0, 1.0);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 9; ++x)
-      EXPECT_EQ(b.Pixel(x, y) >> 24 != 0, shape.Contains(x, y) && x <= 6) << x << "," << y;
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(b.Pixel(x, y) >> 24 != 0, shape.Contains(x, y) && x <= 6) << x << "," << y;
   // Box width 8: columns p = 0 .. 6 with t = 1 - p / 7.
   EXPECT_EQ(b.Pixel(0, 0), 0xFF000000u);
   EXPECT_EQ(b.Pixel(6, 3) & 0xFF, uint32_t(255 * (1 - (1 - 6 / 7.0))));

@@ -58,8 +58,8 @@ TEST(Filter, CreateFilterPicksTheKindAndPassesTheWidthThrough) {
     double width;
     const std::type_info& type;
   } cases[] = {
-      {0, 0.5, typeid(BoxFilter)},     {1, 0.5, typeid(BilinearFilter)}, {2, 3.0, typeid(GaussianFilter)},
-      {3, 2.5, typeid(HammingFilter)}, {4, 0.7, typeid(BlackmanFilter)}, {5, 0.25, typeid(BilinearFilter)},
+      {0, 0.5, typeid(BoxFilter)},      {1, 0.5, typeid(BilinearFilter)}, {2, 3.0, typeid(GaussianFilter)},
+      {3, 2.5, typeid(HammingFilter)},  {4, 0.7, typeid(BlackmanFilter)}, {5, 0.25, typeid(BilinearFilter)},
       {7, 1.0, typeid(BilinearFilter)},
   };
   for (const auto& c : cases) {

@@ -136,10 +136,12 @@ TEST(Resample, ReportsProgressByRowsThenColumnsAndCanBeCancelled) {
 
   for (unsigned stopAt : {0u, 50u, 100u}) {
     size_t calls = 0;
-    EXPECT_FALSE(Resample(src.data(), 40, 30, out.data(), 400, 7, 4, BilinearFilter(),
-                          [&](unsigned percent) { return ++calls, percent < stopAt; }))
-        << stopAt;
-    EXPECT_EQ(calls, stopAt == 0 ? 1u : size_t(std::count_if(seen.begin(), seen.end(), [&](unsigned p) { return p < stopAt; })) + 1)
+    EXPECT_FALSE(Resample(src.data(), 40, 30, out.data(), 400, 7, 4, BilinearFilter(), [&](unsigned percent) {
+      return ++calls, percent < stopAt;
+    })) << stopAt;
+    EXPECT_EQ(calls, stopAt == 0
+                         ? 1u
+                         : size_t(std::count_if(seen.begin(), seen.end(), [&](unsigned p) { return p < stopAt; })) + 1)
         << stopAt;
   }
 }

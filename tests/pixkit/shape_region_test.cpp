@@ -25,7 +25,8 @@ TEST(ShapeRegion, TheSameShapeHasTheSameBandsWhateverBuiltIt) {
   // An L: a 4 x 2 bar over a 2 x 3 leg, built three ways.
   const std::vector<Rect> pieces = {{0, 0, 4, 2}, {0, 2, 2, 5}};
   const std::vector<Rect> overlapping = {{0, 0, 2, 5}, {1, 0, 4, 2}, {0, 1, 3, 2}, {0, 0, 0, 9}};
-  const std::vector<Rect> rows = {{0, 0, 3, 1}, {2, 0, 4, 1}, {0, 1, 4, 2}, {0, 2, 2, 3}, {0, 3, 1, 4}, {1, 3, 2, 4}, {0, 4, 2, 5}};
+  const std::vector<Rect> rows = {{0, 0, 3, 1}, {2, 0, 4, 1}, {0, 1, 4, 2}, {0, 2, 2, 3},
+                                  {0, 3, 1, 4}, {1, 3, 2, 4}, {0, 4, 2, 5}};
   const ShapeRegion a = ShapeRegion::FromRects(pieces);
   EXPECT_EQ(ShapeRegion::FromRects(overlapping), a);
   EXPECT_EQ(ShapeRegion::FromRects(rows), a);

@@ -18,7 +18,8 @@ class FakeWindow : public NativeWindow {
   Rect RectIn(const NativeWindow* coordinate_window) const override {
     if (!coordinate_window) return screen_;
     const Rect origin = coordinate_window->RectIn(nullptr);
-    return {screen_.left - origin.left, screen_.top - origin.top, screen_.right - origin.left, screen_.bottom - origin.top};
+    return {screen_.left - origin.left, screen_.top - origin.top, screen_.right - origin.left,
+            screen_.bottom - origin.top};
   }
   bool SetGeometry(long x, long y, long width, long height) override {
     screen_ = {x, y, x + width, y + height};

@@ -92,7 +92,8 @@ TEST(ImageCodec, FilesAreWrittenWholeOrNotAtAll) {
   std::filesystem::remove(path);
 
   std::string error;
-  EXPECT_FALSE(platform::EncodeImageFile(platform::ImageFormat::Png, "/nonexistent/dir/x.png", px.data(), 5, 3, 20, &error));
+  EXPECT_FALSE(
+      platform::EncodeImageFile(platform::ImageFormat::Png, "/nonexistent/dir/x.png", px.data(), 5, 3, 20, &error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -136,7 +137,8 @@ TEST(ImageCodec, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
     bool tooLarge;
   };
   const Case cases[] = {
-      {"progressive JPEG of 65000 x 65000 (8 GB of coefficients)", test_support::ProgressiveJpegClaiming(65000, 65000), true},
+      {"progressive JPEG of 65000 x 65000 (8 GB of coefficients)", test_support::ProgressiveJpegClaiming(65000, 65000),
+       true},
       {"progressive JPEG one row over the limit", test_support::ProgressiveJpegClaiming(8192, 8193), true},
       {"PNG of 16384 x 16384", test_support::PngClaiming(16384, 16384), true},
       {"PNG one row over the limit", test_support::PngClaiming(8192, 8193), true},

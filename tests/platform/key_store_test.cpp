@@ -101,7 +101,7 @@ TEST_F(KeyStoreTest, DamagedFileIsReportedOnceKeptAsideAndReadsEmpty) {
   ASSERT_TRUE(store.Write(kKey, "ForgetTime", RegValue::Dword(20000)));
   // Damage that a half-written or hand-edited file shows, one at a time.
   const std::vector<std::string> damages = {
-      "[Software\\Lumetto\\Settings]\n\"ForgetTime\"=dword:00004e2",   // truncated
+      "[Software\\Lumetto\\Settings]\n\"ForgetTime\"=dword:00004e2",  // truncated
       "\"Orphan\"=dword:00000001\n",                                  // value before any key
       "[Software\\Lumetto\\Settings]\n\"A\"=sz:\"unterminated\n",
       "[Software\\Lumetto\\Settings]\n\"A\"=qword:1\n",
@@ -111,7 +111,8 @@ TEST_F(KeyStoreTest, DamagedFileIsReportedOnceKeptAsideAndReadsEmpty) {
   for (const std::string& damage : damages) {
     std::ofstream(file_, std::ios::trunc) << damage;
     std::vector<std::string> reports;
-    auto previous = platform::SetReportSink([&](const std::string& text, const std::string&) { reports.push_back(text); });
+    auto previous =
+        platform::SetReportSink([&](const std::string& text, const std::string&) { reports.push_back(text); });
 
     EXPECT_FALSE(store.Read(kKey, "ForgetTime")) << damage;
     EXPECT_FALSE(store.Read(kKey, "ForgetTime")) << damage;
@@ -294,7 +295,8 @@ TEST(KeyStoreLocation, FollowsXdgConfigHome) {
   setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the base directory rules say
   EXPECT_EQ(KeyStore::CurrentUserFile().filename(), "user.reg");
   EXPECT_NE(KeyStore::CurrentUserFile().string().rfind("relative", 0), 0u);
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST_F(RegistryUpdaterTest, RunWritesTheFirstSettingsIntoAFreshStore) {
       {"ForegroundMovie", RegValue::Sz(platform::ToUtf16(folder.string() + kMovie))},
   };
   EXPECT_EQ(store.Values(kSettingsKey), settings);
-  const Values application = {{"TaskbarGroupIcon", RegValue::ExpandSz(platform::ToUtf16(folder.string() + "/lumetto.ico"))}};
+  const Values application = {
+      {"TaskbarGroupIcon", RegValue::ExpandSz(platform::ToUtf16(folder.string() + "/lumetto.ico"))}};
   EXPECT_EQ(store.Values(kApplicationKey), application);
 }
 

@@ -25,9 +25,8 @@ class UserHome : public testing::Test {
     std::filesystem::create_directories(config_);
     ::setenv("HOME", home_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    platform::SetReportSink([this](const std::string& text, const std::string& caption) {
-      reports_.emplace_back(text, caption);
-    });
+    platform::SetReportSink(
+        [this](const std::string& text, const std::string& caption) { reports_.emplace_back(text, caption); });
   }
   void TearDown() override {
     platform::SetReportSink({});

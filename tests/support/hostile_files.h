@@ -22,7 +22,8 @@
 namespace test_support {
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A valid grey progressive JPEG (one DC scan of zero differences) of the size
@@ -33,12 +34,12 @@ inline std::vector<uint8_t> ProgressiveJpegClaiming(uint16_t width, uint16_t hei
   b.insert(b.end(), 64, 1);
   const uint8_t hi = uint8_t(height >> 8), hl = uint8_t(height), wi = uint8_t(width >> 8), wl = uint8_t(width);
   for (uint8_t x : {0xFF, 0xC2, 0x00, 0x0B, 0x08, int(hi), int(hl), int(wi), int(wl), 0x01, 0x01, 0x11, 0x00})
-    b.push_back(x);  // SOF2: 8 bits, one component
+    b.push_back(x);                                         // SOF2: 8 bits, one component
   b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01});  // DHT: DC table 0, one 1-bit code...
   b.insert(b.end(), 15, 0);
-  b.push_back(0x00);  // ...for category 0
+  b.push_back(0x00);                                                                // ...for category 0
   b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});  // SOS: DC first scan
-  b.insert(b.end(), 8, 0x00);  // 64 blocks' zero differences
+  b.insert(b.end(), 8, 0x00);                                                       // 64 blocks' zero differences
   b.insert(b.end(), {0xFF, 0xD9});
   return b;
 }

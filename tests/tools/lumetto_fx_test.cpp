@@ -64,8 +64,8 @@ class LumettoFx : public ::testing::Test {
 
 TEST_F(LumettoFx, DetectWritesAMapAndAnObjectLinePerFrame) {
   WriteFrames("in.raw", 3);
-  ASSERT_EQ(Run("detect --width 8 --height 6 --bpp 3 --median 0 --min-area 0 --in " + Path("in.raw") +
-                " --movemaps " + Path("maps.raw") + " --objects " + Path("objects.tsv")),
+  ASSERT_EQ(Run("detect --width 8 --height 6 --bpp 3 --median 0 --min-area 0 --in " + Path("in.raw") + " --movemaps " +
+                Path("maps.raw") + " --objects " + Path("objects.tsv")),
             0)
       << said_;
   const std::string maps = Read("maps.raw");
@@ -125,7 +125,8 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
   const Case cases[] = {
       {"missing file", "detect --width 8 --height 6 --bpp 3 --in " + Path("none.raw") + " --movemaps " + Path("out"),
        "No such file"},
-      {"not whole frames", "detect --width 8 --height 6 --bpp 3 --in " + Path("ragged.raw") + " --movemaps " + Path("out"),
+      {"not whole frames",
+       "detect --width 8 --height 6 --bpp 3 --in " + Path("ragged.raw") + " --movemaps " + Path("out"),
        "5 bytes left over"},
       {"unknown option", "detect --width 8 --height 6 --bpp 3 --colour 1", "unknown option --colour"},
       {"bad value", "detect --width 8 --height 6 --bpp 5 --in x --movemaps y", "bad value \"5\" for --bpp"},
@@ -140,7 +141,8 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
        "bad value \"12by3\" for --size"},
       {"snapshot without --out", "snapshot " + std::string(SKIN_MOVIE), "--out is required"},
       {"swfinfo without files", "swfinfo", "a FILE is required"},
-      {"snapshot of a folder", "snapshot " + Path("folder") + " --out " + Path("out"), "folder: cannot open file: is a folder"},
+      {"snapshot of a folder", "snapshot " + Path("folder") + " --out " + Path("out"),
+       "folder: cannot open file: is a folder"},
       {"snapshot of a FIFO", "snapshot " + fifo.Path() + " --out " + Path("out"), "fifo: cannot open file: is a FIFO"},
       {"missing picture", process + " --background-image " + Path("none.png"),
        "LoadImage: Can't load image file: \n" + Path("none.png") + ": No such file"},
@@ -148,7 +150,8 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
       {"not a picture", process + " --foreground-image " + Path("in.raw"), "in.raw: not a PNG or JPEG picture"},
       {"two outputs, one file", process + " --movemaps " + Path("folder/../out"), "are the same file"},
       // 8.4 GB before the first frame, were it not refused.
-      {"frames too large", "process --width 32768 --height 32768 --bpp 4 --in " + Path("empty.raw") + " --out " + Path("out"),
+      {"frames too large",
+       "process --width 32768 --height 32768 --bpp 4 --in " + Path("empty.raw") + " --out " + Path("out"),
        "32768 x 32768 frames are too large"},
   };
   for (const auto& c : cases) {
@@ -221,9 +224,8 @@ TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {
   EXPECT_EQ(image.pixels[(240 * 640 + 320) * 4 + 3], 0) << "transparent where the movie draws nothing";
   EXPECT_EQ(image.pixels[(2 * 640 + 2) * 4 + 3], 255) << "the leaf frame";
 
-  ASSERT_EQ(Run("snapshot " + std::string(SKIN_MOVIE) + " --size 320x200 --advance 3 --opaque --out " +
-                Path("small.png")),
-            0)
+  ASSERT_EQ(
+      Run("snapshot " + std::string(SKIN_MOVIE) + " --size 320x200 --advance 3 --opaque --out " + Path("small.png")), 0)
       << said_;
   ASSERT_TRUE(platform::DecodeImageFile(Path("small.png"), image));
   EXPECT_EQ(image.width, 320);
@@ -237,8 +239,8 @@ TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {
 
 TEST_F(LumettoFx, SnapshotOfAStageTooLargeForAPictureIsScaledDown) {
   const hostile::Bytes movie = hostile::HugeStage();  // 2^30 twips a side
-  std::ofstream(Path("huge.swf"), std::ios::binary).write(reinterpret_cast<const char*>(movie.data()),
-                                                           std::streamsize(movie.size()));
+  std::ofstream(Path("huge.swf"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
   ASSERT_EQ(Run("snapshot " + Path("huge.swf") + " --out " + Path("huge.png")), 0) << said_;
   platform::Image image;
   ASSERT_TRUE(platform::DecodeImageFile(Path("huge.png"), image));
@@ -303,7 +305,8 @@ TEST_F(LumettoFx, ScaleRefusesBadArgumentsAndWritesNothing) {
     std::string says;
   } cases[] = {
       {"no target size", raw + " --to-width 2", "--to-width and --to-height are required"},
-      {"no source size", "scale --in " + Path("in.raw") + " --out " + Path("out") + to, "--width and --height are required"},
+      {"no source size", "scale --in " + Path("in.raw") + " --out " + Path("out") + to,
+       "--width and --height are required"},
       {"no output", "scale --in " + Path("in.raw") + " --width 4 --height 3" + to, "--in and --out are required"},
       {"unknown kernel", raw + to + " --kernel 5", "bad value \"5\" for --kernel"},
       {"factor not a number", raw + to + " --factor nan", "bad value \"nan\" for --factor"},
@@ -313,14 +316,17 @@ TEST_F(LumettoFx, ScaleRefusesBadArgumentsAndWritesNothing) {
       {"target too large", raw + " --to-width 16384 --to-height 16384", "target picture is too large"},
       {"option without a value", raw + to + " --factor", "--factor needs a value"},
       {"unknown option", raw + to + " --bpp 3", "unknown option --bpp"},
-      {"raw file of another size", "scale --in " + Path("in.raw") + " --out " + Path("out") + " --width 4 --height 4" + to,
+      {"raw file of another size",
+       "scale --in " + Path("in.raw") + " --out " + Path("out") + " --width 4 --height 4" + to,
        "48 bytes, not the 64 of a 4x4 picture"},
       {"missing file", "scale --in " + Path("none.raw") + " --out " + Path("out") + " --width 4 --height 3" + to,
        "No such file"},
-      {"folder", "scale --in " + Path("folder") + " --out " + Path("out") + " --width 4 --height 3" + to, "is a folder"},
+      {"folder", "scale --in " + Path("folder") + " --out " + Path("out") + " --width 4 --height 3" + to,
+       "is a folder"},
       {"PNG of another size", "scale --in " + Path("in.png") + " --out " + Path("out") + " --width 5" + to,
        "the picture is 4x3, not the size given"},
-      {"not a PNG", "scale --in " + Path("in.raw") + ".png --out " + Path("out") + to, "not a picture that can be read"},
+      {"not a PNG", "scale --in " + Path("in.raw") + ".png --out " + Path("out") + to,
+       "not a picture that can be read"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.name;

@@ -34,8 +34,8 @@ class LumettoSettings : public ::testing::Test {
   // still reads; what the tool says goes through a pipe, which the limit does
   // not bound, with its exit status on the last line.
   int RunUnwritable(const std::string& args) {
-    const std::string command = "(trap '' XFSZ; ulimit -f 0; XDG_CONFIG_HOME=" + dir_.string() + " " LUMETTO_SETTINGS " " +
-                                args + " 2>&1; echo \"exit $?\") | cat >" + Path("stdout");
+    const std::string command = "(trap '' XFSZ; ulimit -f 0; XDG_CONFIG_HOME=" + dir_.string() +
+                                " " LUMETTO_SETTINGS " " + args + " 2>&1; echo \"exit $?\") | cat >" + Path("stdout");
     std::system(command.c_str());
     said_ = Read("stdout");
     const size_t exit = said_.rfind("exit ");
@@ -124,8 +124,8 @@ TEST_F(LumettoSettings, RangesBoundWhatSetTakes) {
   EXPECT_NE(printed_.find("\n9\tInternalEdgeWidth\t4\t0..255\t0..50\n"), std::string::npos) << printed_;
   EXPECT_NE(printed_.find("\n22\tForgetTime\t15000\t0..4294967295\t0..100000\n"), std::string::npos);
   EXPECT_EQ(printed_.find("\tRGBMode\t"), std::string::npos) << "only what set can store";
-  for (const char* args : {"set NumberOfHistogramRanges 8", "set NumberOfHistogramRanges 1", "set InternalEdgeWidth 255",
-                           "set StartDelay 1000000000", "set 13 1000000"})
+  for (const char* args : {"set NumberOfHistogramRanges 8", "set NumberOfHistogramRanges 1",
+                           "set InternalEdgeWidth 255", "set StartDelay 1000000000", "set 13 1000000"})
     EXPECT_EQ(Run(args), 0) << args << ": " << said_;
 }
 

@@ -68,9 +68,11 @@ TEST_F(LumettoVcam, SaysWhyItsOutputCannotBeMadeAndOutlivesABadPicture) {
   // A folder stored as the background picture is reported, and the camera streams.
   fs::create_directories(Path("folder.png"));
   ASSERT_TRUE(platform::KeyStore(dir_ / "lumetto" / "user.reg")
-                  .Write("Software\\Lumetto\\Settings", "BackgroundImage", platform::RegValue::Sz(platform::ToUtf16(Path("folder.png")))));
+                  .Write("Software\\Lumetto\\Settings", "BackgroundImage",
+                         platform::RegValue::Sz(platform::ToUtf16(Path("folder.png")))));
   ASSERT_EQ(Run("--standalone --frames 8 --output " + Path("out.avi")), 0) << said_;
-  EXPECT_NE(said_.find("LoadImage: Can't load image file: \n" + Path("folder.png") + ": is a folder"), std::string::npos)
+  EXPECT_NE(said_.find("LoadImage: Can't load image file: \n" + Path("folder.png") + ": is a folder"),
+            std::string::npos)
       << said_;
   EXPECT_NE(said_.find("8 frames"), std::string::npos) << said_;
 }

@@ -23,8 +23,8 @@ int RunCorrect(const Options& o) {
   Progress progress("correct", in.FrameCount());
   size_t index = 0;
   while (in.Next(frame, error)) {
-    const int result = corrector.Correct(o.width, o.height, o.width * o.bpp, frame.data(), nullptr, nullptr,
-                                         corrected.data());
+    const int result =
+        corrector.Correct(o.width, o.height, o.width * o.bpp, frame.data(), nullptr, nullptr, corrected.data());
     if (!out.Write(corrected.data(), corrected.size(), error)) return Fail(error);
     if (results.IsOpen() && !results.Printf(error, "%zu\t%d\n", index, result)) return Fail(error);
     progress.Tick(++index);

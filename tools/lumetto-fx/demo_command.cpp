@@ -49,7 +49,9 @@ int RunDemo(const Options& o) {
   AtomicFile figures, rawFrames;
   if (!figures.Open(o.out + "/figures.tsv", error)) return Fail(error);
   if (!o.frames.empty() && !rawFrames.Open(o.frames, error)) return Fail(error);
-  figures.Printf(error, "frame\ttime_s\tphase\tcorrected\tperson_pct\tother_pct\tcentre_x\tcentre_y\tleft\ttop\tright\tbottom\tms\n");
+  figures.Printf(
+      error,
+      "frame\ttime_s\tphase\tcorrected\tperson_pct\tother_pct\tcentre_x\tcentre_y\tleft\ttop\tright\tbottom\tms\n");
   std::printf("%5s %6s  %-20s %4s %7s %7s %11s %19s %6s\n", "frame", "time", "phase", "corr", "person%", "other%",
               "centre", "box", "ms");
 
@@ -94,8 +96,8 @@ int RunDemo(const Options& o) {
   const std::string sheetPath = o.out + "/sheet.png";
   if (!sheet.Save(sheetPath, error)) return Fail(error);
   const auto backdrop = DemoScene::Backdrop();
-  if (!platform::EncodeImageFile(platform::ImageFormat::Png, o.out + "/backdrop.png", backdrop.data(), w, h, size_t(w) * 4,
-                                 &error))
+  if (!platform::EncodeImageFile(platform::ImageFormat::Png, o.out + "/backdrop.png", backdrop.data(), w, h,
+                                 size_t(w) * 4, &error))
     return Fail(error);
   std::printf("\n%zu of %d frames processed (%dx%d, %d bits) in %.1f ms: %.0f frames per second on one core\n",
               processed, DemoScene::kFrames, w, h, kBpp * 8, busy * 1000, busy > 0 ? processed / busy : 0.0);

@@ -97,7 +97,8 @@ void DemoScene::Render(int index, std::vector<uint8_t>& frame) const {
       const uint32_t noise = Hash(uint32_t(index * 1000003 + y * kWidth + x));
       uint8_t* p = row + size_t(x) * bpp_;
       const int v[3] = {c.b, c.g, c.r};
-      for (int ch = 0; ch < 3; ++ch) p[ch] = uint8_t(std::clamp(v[ch] + light + int((noise >> (8 * ch)) % 5) - 2, 0, 255));
+      for (int ch = 0; ch < 3; ++ch)
+        p[ch] = uint8_t(std::clamp(v[ch] + light + int((noise >> (8 * ch)) % 5) - 2, 0, 255));
       if (bpp_ == 4) p[3] = 255;
     }
   }
@@ -112,7 +113,7 @@ std::vector<uint8_t> DemoScene::Backdrop() {
       const int t = sea ? (y - kHeight * 3 / 5) * 255 / (kHeight * 2 / 5) : y * 255 / (kHeight * 3 / 5);
       p[0] = uint8_t(sea ? 150 - t / 3 : 250 - t / 6);  // blue
       p[1] = uint8_t(sea ? 110 - t / 4 : 200 - t / 8);  // green
-      p[2] = uint8_t(sea ? 30 : 140 + t / 3);            // red
+      p[2] = uint8_t(sea ? 30 : 140 + t / 3);           // red
       p[3] = 255;
     }
   return picture;

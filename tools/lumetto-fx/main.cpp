@@ -19,10 +19,8 @@ void Progress::Tick(size_t done) {
   if (now - last_ < std::chrono::seconds(1)) return;
   last_ = now;
   shown_ = true;
-  if (total_)
-    std::fprintf(stderr, "%s: frame %zu of %zu\n", what_, done, total_);
-  else
-    std::fprintf(stderr, "%s: frame %zu\n", what_, done);
+  if (total_) std::fprintf(stderr, "%s: frame %zu of %zu\n", what_, done, total_);
+  else std::fprintf(stderr, "%s: frame %zu\n", what_, done);
 }
 
 void Progress::Finish(size_t done) {

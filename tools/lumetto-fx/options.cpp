@@ -67,7 +67,8 @@ std::string Number(double v) {
 // filter accepts and the record's default.
 std::string ValuesOf(const SettingDescription& s) {
   const SettingRange range = s.accepted.Scaled(s.scale);
-  const std::string initial = s.field == FieldKind::kPath ? "" : " [" + Number(ReadField(DefaultRecord(s.record), s)) + "]";
+  const std::string initial =
+      s.field == FieldKind::kPath ? "" : " [" + Number(ReadField(DefaultRecord(s.record), s)) + "]";
   switch (s.field) {
     case FieldKind::kFlag: return "0|1" + initial;
     case FieldKind::kPath: return "FILE";
@@ -77,8 +78,9 @@ std::string ValuesOf(const SettingDescription& s) {
 
 std::string SettingsHelp() {
   std::string help;
-  const std::pair<SettingRecord, const char*> records[] = {
-      {SettingRecord::kDetector, "detector"}, {SettingRecord::kCorrection, "correction"}, {SettingRecord::kMix, "mixing"}};
+  const std::pair<SettingRecord, const char*> records[] = {{SettingRecord::kDetector, "detector"},
+                                                           {SettingRecord::kCorrection, "correction"},
+                                                           {SettingRecord::kMix, "mixing"}};
   for (const auto& [record, title] : records) {
     help += "  " + std::string(title) + ":\n";
     for (const SettingDescription& s : kSettingTable) {

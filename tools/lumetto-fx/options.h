@@ -19,14 +19,14 @@ struct Options {
   int width = 0;
   int height = 0;
   int bpp = 0;
-  std::string in;         // "-" reads standard input
-  std::string moveMaps;   // detect, process: the move maps
-  std::string objects;    // detect: optional TSV of object centre and box
-  std::string out;        // correct, process: the output frames; demo: the folder
-  std::string results;    // correct: optional TSV of 1/0 results
-  std::string frames;     // demo: optional raw copy of the scene's frames
+  std::string in;        // "-" reads standard input
+  std::string moveMaps;  // detect, process: the move maps
+  std::string objects;   // detect: optional TSV of object centre and box
+  std::string out;       // correct, process: the output frames; demo: the folder
+  std::string results;   // correct: optional TSV of 1/0 results
+  std::string frames;    // demo: optional raw copy of the scene's frames
   uint32_t intervalMs = 40;
-  int64_t startMs = 0;    // process: sample i starts at startMs + i * stepMs
+  int64_t startMs = 0;  // process: sample i starts at startMs + i * stepMs
   int64_t stepMs = 40;
   std::vector<std::string> files;  // swfinfo, snapshot: the movies
   uint32_t advance = 0;            // snapshot: frames stepped first

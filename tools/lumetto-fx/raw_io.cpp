@@ -31,9 +31,8 @@ bool FrameReader::Open(const std::string& path, size_t frame_bytes, std::string&
   if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
     const auto size = size_t(info.st_size);
     if (size % frame_bytes != 0) {
-      error = path + ": " + std::to_string(size) + " bytes is not a whole number of " +
-              std::to_string(frame_bytes) + "-byte frames (" + std::to_string(size % frame_bytes) +
-              " bytes left over)";
+      error = path + ": " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(frame_bytes) +
+              "-byte frames (" + std::to_string(size % frame_bytes) + " bytes left over)";
       return false;
     }
     frameCount_ = size / frame_bytes;

@@ -51,8 +51,8 @@ int ClientCommand(const Args& args) {
   }
   std::printf("%zu\n", written);
   if (written < bytes.size()) {
-    std::fprintf(stderr, "lumetto-link: no room in the channel after %u ms; %zu of %zu bytes written\n",
-                 kWriteWaitMs, written, bytes.size());
+    std::fprintf(stderr, "lumetto-link: no room in the channel after %u ms; %zu of %zu bytes written\n", kWriteWaitMs,
+                 written, bytes.size());
     return 1;
   }
   return 0;

@@ -113,8 +113,7 @@ int JoinCommand(const Args& args) {
   std::atomic<uint64_t> frames{0};
   FrameReceiver receiver([&](const uint8_t* frame, uint32_t bytes) {
     ++frames;
-    if (eachFrame)
-      Print("frame " + std::to_string(bytes) + " " + std::to_string(crc32(0, frame, bytes)));
+    if (eachFrame) Print("frame " + std::to_string(bytes) + " " + std::to_string(crc32(0, frame, bytes)));
   });
   if (!receiver.Start()) {
     std::fprintf(stderr, "lumetto-link: cannot create a frame channel\n");

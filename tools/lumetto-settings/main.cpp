@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
   if (command == "list" && argc == 2) return List(settings);
   if (command == "ranges" && argc == 2) return Ranges();
   if (command == "devices" && argc == 2) return ListDevices(settings);
-  if ((command == "add-file-camera" || command == "remove-file-camera") && argc == 3) return FileCamera(command, argv[2]);
+  if ((command == "add-file-camera" || command == "remove-file-camera") && argc == 3)
+    return FileCamera(command, argv[2]);
   if ((command == "get" && argc == 3) || (command == "set" && argc == 4)) {
     const auto id = ParseSettingId(argv[2]);
     if (!id) {

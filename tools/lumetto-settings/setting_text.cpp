@@ -114,7 +114,8 @@ SetData ParseValue(uint32_t id, const std::string& text) {
   switch (s.type) {
     case SettingType::kText: {
       std::u16string t = platform::ToUtf16(text);
-      if (t.size() >= kTextCapacity) return {{}, name + " holds at most " + std::to_string(kTextCapacity - 1) + " characters"};
+      if (t.size() >= kTextCapacity)
+        return {{}, name + " holds at most " + std::to_string(kTextCapacity - 1) + " characters"};
       t.push_back(u'\0');
       std::vector<uint8_t> b(t.size() * 2);
       std::memcpy(b.data(), t.data(), b.size());
@@ -136,8 +137,9 @@ SetData ParseValue(uint32_t id, const std::string& text) {
       }
       const SettingRange controls = s.Controls();
       if (s.IsFlag())
-        return {{}, name + " takes a whole number " + range + " (" + Bound(controls.minimum) + " or " +
-                        Bound(controls.maximum) + " for a switch)"};
+        return {{},
+                name + " takes a whole number " + range + " (" + Bound(controls.minimum) + " or " +
+                    Bound(controls.maximum) + " for a switch)"};
       return {{}, name + " takes a whole number " + range};
     }
     case SettingType::kNoValue: break;

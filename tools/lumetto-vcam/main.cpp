@@ -50,9 +50,11 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a == "--snapshot" && hasValue) o.snapshot = argv[++i];
     else if (a == "--window") o.window = true;
     else if (a == "--standalone") o.standAlone = true;
-    else if (a == "--frames" && hasValue) { if (!ParseCount(argv[++i], o.frames, 1)) return "--frames takes a count"; }
-    else if (a == "--format" && hasValue) { if (!ParseCount(argv[++i], o.format, 0)) return "--format takes a position"; }
-    else return "unknown or incomplete option " + a;
+    else if (a == "--frames" && hasValue) {
+      if (!ParseCount(argv[++i], o.frames, 1)) return "--frames takes a count";
+    } else if (a == "--format" && hasValue) {
+      if (!ParseCount(argv[++i], o.format, 0)) return "--format takes a position";
+    } else return "unknown or incomplete option " + a;
   }
   if (int(!o.device.empty()) + int(!o.output.empty()) + int(o.window) > 1)
     return "choose one of --device, --output and --window";
@@ -161,7 +163,8 @@ bool WriteSnapshot(GstSample* sample, const std::string& path) {
     }
   gst_buffer_unmap(buffer, &map);
   std::string error;
-  if (platform::EncodeImageFile(platform::ImageFormat::Png, path, bgra.data(), width, height, size_t(width) * 4, &error))
+  if (platform::EncodeImageFile(platform::ImageFormat::Png, path, bgra.data(), width, height, size_t(width) * 4,
+                                &error))
     return true;
   std::fprintf(stderr, "lumetto-vcam: cannot write %s: %s\n", path.c_str(), error.c_str());
   return false;
@@ -196,9 +199,10 @@ int main(int argc, char** argv) {
 
   GstElement* camera = gst_element_factory_make("lumettovcamsrc", "camera");
   if (!camera) {
-    std::fputs("lumetto-vcam: the virtual camera plugin (lumettovcamsrc) is not installed; point\n"
-               "GST_PLUGIN_PATH at the folders holding libgstlumettovcam.so and libgstlumettomix.so.\n",
-               stderr);
+    std::fputs(
+        "lumetto-vcam: the virtual camera plugin (lumettovcamsrc) is not installed; point\n"
+        "GST_PLUGIN_PATH at the folders holding libgstlumettovcam.so and libgstlumettomix.so.\n",
+        stderr);
     return 1;
   }
   g_object_set(camera, "stand-alone", gboolean(o.standAlone), nullptr);
@@ -229,7 +233,9 @@ int main(int argc, char** argv) {
   const guint rate = g_timeout_add_seconds(1, ReportRate, &run);
 
   std::fprintf(stderr, "lumetto-vcam: sending to %s (Ctrl-C stops)\n",
-               !o.output.empty() ? o.output.c_str() : o.window ? "a window" : o.device.c_str());
+               !o.output.empty() ? o.output.c_str()
+               : o.window        ? "a window"
+                                 : o.device.c_str());
   if (gst_element_set_state(run.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // The element that failed (an output file that cannot be made, say) has
     // posted why; the main loop that would show it does not run.

@@ -47,8 +47,8 @@ class FrameExchange {
   mutable std::mutex lock_;
   std::condition_variable changed_;
   void* current_ = nullptr;
-  bool ready_ = false;   // auto-reset: consumed by the consumer's wait
-  bool taken_ = false;   // auto-reset: consumed by the producer's wait
+  bool ready_ = false;  // auto-reset: consumed by the consumer's wait
+  bool taken_ = false;  // auto-reset: consumed by the producer's wait
   bool stopped_ = false;
   bool ended_ = false;
   bool interrupted_ = false;

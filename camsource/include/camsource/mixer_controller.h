@@ -26,7 +26,8 @@ class MixerController {
 
   template <typename Change>
   int UpdateCorrection(Change change) {
-    return Update(correction_, &ICorrectionParams::GetCorrectionParams, &ICorrectionParams::SetCorrectionParams, change);
+    return Update(correction_, &ICorrectionParams::GetCorrectionParams, &ICorrectionParams::SetCorrectionParams,
+                  change);
   }
   template <typename Change>
   int UpdateDetector(Change change) {

@@ -12,9 +12,9 @@
 struct VideoFormat {
   int width = 0;
   int height = 0;
-  int bits = 0;                // 24 or 32
-  int64_t frameDuration = 0;   // 100-nanosecond units
-  int fps = 0;                 // frames per second the duration stands for
+  int bits = 0;               // 24 or 32
+  int64_t frameDuration = 0;  // 100-nanosecond units
+  int fps = 0;                // frames per second the duration stands for
 
   // Rows are padded to four bytes.
   uint32_t Stride() const { return uint32_t((width * bits + 31) / 32 * 4); }

@@ -15,8 +15,8 @@
 namespace APP_CFG {
 
 // Attribute bits, as the file system reports them through CFileInfo.
-inline constexpr uint32_t kAttrReadOnly = 0x1;    // the owner cannot write
-inline constexpr uint32_t kAttrHidden = 0x2;      // the name starts with a dot
+inline constexpr uint32_t kAttrReadOnly = 0x1;  // the owner cannot write
+inline constexpr uint32_t kAttrHidden = 0x2;    // the name starts with a dot
 inline constexpr uint32_t kAttrSystem = 0x4;
 inline constexpr uint32_t kAttrDirectory = 0x10;
 inline constexpr uint32_t kAttrArchive = 0x20;
@@ -80,12 +80,10 @@ class CFileInfo {
   // multiple of 4 (0 or past the end: the whole file). `reset` starts over;
   // otherwise a call continues where the last one stopped. Reading stops
   // early when *cancel becomes nonzero; *progress grows by the bytes read.
-  uint32_t GetChecksum(uint64_t upto, int reset, const std::atomic<int>* cancel,
-                       std::atomic<unsigned long>* progress);
+  uint32_t GetChecksum(uint64_t upto, int reset, const std::atomic<int>* cancel, std::atomic<unsigned long>* progress);
   // The same loop feeding the standard CRC-32; once the whole file has been
   // read the result is the file's CRC-32, which later calls keep returning.
-  uint32_t GetCRC(uint64_t upto, int reset, const std::atomic<int>* cancel,
-                  std::atomic<unsigned long>* progress);
+  uint32_t GetCRC(uint64_t upto, int reset, const std::atomic<int>* cancel, std::atomic<unsigned long>* progress);
 
  private:
   int Has(uint32_t bit) const { return (attributes_ & bit) ? 1 : 0; }

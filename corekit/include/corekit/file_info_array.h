@@ -31,8 +31,8 @@ class CFileInfoArray {
   // compared without regard to case), the files of sub-folders first when
   // recurse is set (symbolic links to folders are not followed), and the
   // folders themselves when add_folders is set. Returns the number added.
-  size_t AddDir(const wchar_t* folder, const wchar_t* pattern, int recurse, long order,
-                int add_folders, const std::atomic<int>* cancel, std::atomic<unsigned long>* progress);
+  size_t AddDir(const wchar_t* folder, const wchar_t* pattern, int recurse, long order, int add_folders,
+                const std::atomic<int>* cancel, std::atomic<unsigned long>* progress);
 
   size_t GetSize() const { return items_.size(); }
   size_t GetCount() const { return items_.size(); }

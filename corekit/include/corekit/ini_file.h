@@ -118,11 +118,11 @@ class IniFile {
   // case), the source is missing, or fail_if_exists is set and the target
   // exists. Each operation is one atomic rewrite of the file.
   int CopySection(const wchar_t* from, const wchar_t* to, int fail_if_exists);
-  int CopyKey(const wchar_t* from_section, const wchar_t* from_key, const wchar_t* to_section,
-              const wchar_t* to_key, int fail_if_exists);
+  int CopyKey(const wchar_t* from_section, const wchar_t* from_key, const wchar_t* to_section, const wchar_t* to_key,
+              int fail_if_exists);
   int MoveSection(const wchar_t* from, const wchar_t* to, int fail_if_exists);
-  int MoveKey(const wchar_t* from_section, const wchar_t* from_key, const wchar_t* to_section,
-              const wchar_t* to_key, int fail_if_exists);
+  int MoveKey(const wchar_t* from_section, const wchar_t* from_key, const wchar_t* to_section, const wchar_t* to_key,
+              int fail_if_exists);
 
   // Null or empty text gives def; "true" or "yes" (any case) give 1; else a
   // base-10 integer: nonzero gives 1, zero or no number gives 0.

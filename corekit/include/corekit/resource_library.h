@@ -21,13 +21,13 @@
 namespace APP_CFG {
 
 enum class ResourceKind : uint16_t {
-  String = 1,       // UTF-8 text
-  Tooltip = 2,      // UTF-8 text shown over the control numbered alike
-  Png = 3,          // a PNG picture
-  Icon = 4,         // a square PNG picture; variant = edge in pixels
-  Cursor = 5,       // hot spot x, y (u16 each), then a PNG picture
-  Menu = 6,         // a menu description (resource_menu.h)
-  Accelerators = 7, // 6-byte records (resource_menu.h)
+  String = 1,        // UTF-8 text
+  Tooltip = 2,       // UTF-8 text shown over the control numbered alike
+  Png = 3,           // a PNG picture
+  Icon = 4,          // a square PNG picture; variant = edge in pixels
+  Cursor = 5,        // hot spot x, y (u16 each), then a PNG picture
+  Menu = 6,          // a menu description (resource_menu.h)
+  Accelerators = 7,  // 6-byte records (resource_menu.h)
 };
 
 // The kind's name in tools and file names ("string", "png", ...); empty

@@ -24,38 +24,38 @@ using HZIP = ZipHandle*;
 using Result = uint32_t;
 
 inline constexpr Result kOk = 0x0;
-inline constexpr Result kNoDuplicate = 0x100;       // a file descriptor could not be duplicated
-inline constexpr Result kNoFile = 0x200;            // a file could not be created or opened
+inline constexpr Result kNoDuplicate = 0x100;  // a file descriptor could not be duplicated
+inline constexpr Result kNoFile = 0x200;       // a file could not be created or opened
 inline constexpr Result kNoAlloc = 0x300;
 inline constexpr Result kWrite = 0x400;
-inline constexpr Result kNotFound = 0x500;          // no entry of that name
-inline constexpr Result kMore = 0x600;              // more data remains: call again
+inline constexpr Result kNotFound = 0x500;  // no entry of that name
+inline constexpr Result kMore = 0x600;      // more data remains: call again
 inline constexpr Result kCorrupt = 0x700;
 inline constexpr Result kRead = 0x800;
-inline constexpr Result kPassword = 0x1000;         // missing or wrong password
+inline constexpr Result kPassword = 0x1000;  // missing or wrong password
 inline constexpr Result kArgs = 0x10000;
-inline constexpr Result kNotMemory = 0x20000;       // only a memory archive has memory to hand back
-inline constexpr Result kMemorySize = 0x30000;      // the memory archive is full
-inline constexpr Result kFailed = 0x40000;          // an earlier addition failed
-inline constexpr Result kEnded = 0x50000;           // the archive has been ended
-inline constexpr Result kMissize = 0x60000;         // a source gave fewer bytes than announced
-inline constexpr Result kPartialUnzip = 0x70000;    // the entry is partly unzipped to memory
-inline constexpr Result kZipMode = 0x80000;         // reader and writer mixed up
+inline constexpr Result kNotMemory = 0x20000;     // only a memory archive has memory to hand back
+inline constexpr Result kMemorySize = 0x30000;    // the memory archive is full
+inline constexpr Result kFailed = 0x40000;        // an earlier addition failed
+inline constexpr Result kEnded = 0x50000;         // the archive has been ended
+inline constexpr Result kMissize = 0x60000;       // a source gave fewer bytes than announced
+inline constexpr Result kPartialUnzip = 0x70000;  // the entry is partly unzipped to memory
+inline constexpr Result kZipMode = 0x80000;       // reader and writer mixed up
 inline constexpr Result kNotInitialised = 0x1000000;
 inline constexpr Result kSeek = 0x2000000;
 inline constexpr Result kNoChange = 0x4000000;
-inline constexpr Result kFlate = 0x5000000;         // the data do not decompress
+inline constexpr Result kFlate = 0x5000000;  // the data do not decompress
 
 // The fixed message of a result code ("unknown zip result code" for others).
 const char* ResultText(Result code);
 
 // One entry as GetZipItem and FindZipItem describe it.
 struct ZIPENTRY {
-  int32_t index = 0;               // for GetZipItem(-1): the number of entries
-  wchar_t name[kMaxPath] = {};     // as stored, "/"-separated, made safe to extract
-  uint32_t attr = 0;               // kAttr* bits of file_info.h
-  FileTime atime, ctime, mtime;    // UTC
-  int32_t comp_size = 0;           // stored bytes, with the 12-byte encryption header
+  int32_t index = 0;             // for GetZipItem(-1): the number of entries
+  wchar_t name[kMaxPath] = {};   // as stored, "/"-separated, made safe to extract
+  uint32_t attr = 0;             // kAttr* bits of file_info.h
+  FileTime atime, ctime, mtime;  // UTC
+  int32_t comp_size = 0;         // stored bytes, with the 12-byte encryption header
   int32_t unc_size = 0;
 };
 

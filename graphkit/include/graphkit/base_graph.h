@@ -27,7 +27,7 @@
 namespace APP_DSHOW {
 
 enum GraphState : int {
-  kGraphEmpty = 0,    // nothing built: cannot run
+  kGraphEmpty = 0,  // nothing built: cannot run
   kGraphStopped = 1,
   kGraphPaused = 2,
   kGraphRunning = 3,

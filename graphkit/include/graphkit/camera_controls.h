@@ -19,8 +19,8 @@ struct CameraControl {
   int32_t maximum = 0;
   int32_t step = 0;
   int32_t default_value = 0;
-  int32_t value = 0;        // 0 for a button, which has no value
-  bool read_only = false;   // read-only, or inactive while another control decides
+  int32_t value = 0;       // 0 for a button, which has no value
+  bool read_only = false;  // read-only, or inactive while another control decides
 };
 
 // The node's integer, boolean, menu and button controls, in the driver's

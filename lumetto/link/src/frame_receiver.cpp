@@ -24,9 +24,7 @@ FrameReceiver::FrameReceiver(FrameHandler handler) : handler_(std::move(handler)
 
 FrameReceiver::~FrameReceiver() { Stop(); }
 
-bool FrameReceiver::Start() {
-  return server_.IsOpen() && listener_.Start(&server_, server_.GetDoneEvent()) == 1;
-}
+bool FrameReceiver::Start() { return server_.IsOpen() && listener_.Start(&server_, server_.GetDoneEvent()) == 1; }
 
 void FrameReceiver::Stop() { listener_.Stop(kStopLimitMs); }
 

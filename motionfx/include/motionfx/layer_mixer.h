@@ -84,8 +84,8 @@ class LayerMixer {
   void PrepareImage(ImageLayer& layer, int width, int height);
   bool BlendMovieLayer(MovieLayer& movie, uint8_t* output, int bpp, const uint8_t* mask, int x, int y);
 
-  mutable std::mutex movieLock_;  // the players and the loading of movies
-  mutable std::mutex paramsLock_; // the record and the pictures
+  mutable std::mutex movieLock_;   // the players and the loading of movies
+  mutable std::mutex paramsLock_;  // the record and the pictures
   MixParams params_;
   std::array<ImageLayer, 3> images_;
   std::array<MovieLayer, 3> movies_;

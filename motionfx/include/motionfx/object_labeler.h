@@ -17,7 +17,7 @@ struct ObjectRecord {
   int32_t bottom = 0;  // largest y
   int32_t width = 0;
   int32_t height = 0;
-  int32_t area = 0;    // pixel count
+  int32_t area = 0;  // pixel count
 };
 static_assert(sizeof(ObjectRecord) == 36);
 

@@ -59,7 +59,7 @@ class Flash {
   // Draws the movie as far as it has played into the bitmap.
   int MakeSnapshot(unsigned long timeout) const;
 
-  unsigned GetBitmapSize() const;                 // width x height x 4
+  unsigned GetBitmapSize() const;  // width x height x 4
   int GetBitmap(unsigned char* destination) const;
   // 0, with `out` untouched, outside the movie.
   int GetPixelColor(unsigned x, unsigned y, Color* out) const;

@@ -18,7 +18,7 @@ int GetFlashInfo(const wchar_t* path, uint32_t* version, uint32_t* length, uint3
                  int32_t* compressed);
 int GetFlashInfo(const char* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
                  int32_t* compressed);
-int GetFlashInfo(const char16_t* path, uint32_t* version, uint32_t* length, uint32_t* width,
-                 uint32_t* height, int32_t* compressed);
+int GetFlashInfo(const char16_t* path, uint32_t* version, uint32_t* length, uint32_t* width, uint32_t* height,
+                 int32_t* compressed);
 
 }  // namespace SWF

@@ -46,9 +46,9 @@ class Movie {
   Movie& operator=(const Movie&) = delete;
 
   unsigned Version() const;
-  double FrameRate() const;      // frames per second
-  unsigned FrameCount() const;   // of the root timeline
-  unsigned CurrentFrame() const; // 0-based
+  double FrameRate() const;       // frames per second
+  unsigned FrameCount() const;    // of the root timeline
+  unsigned CurrentFrame() const;  // 0-based
   // The stage size in pixels, as the header gives it.
   unsigned StageWidth() const;
   unsigned StageHeight() const;

@@ -37,13 +37,12 @@ std::vector<uint8_t> CleanJpeg(std::span<const uint8_t> data) {
   std::vector<uint8_t> out;
   out.reserve(data.size() + 2);
   size_t i = 0;
-  while (i + 4 <= data.size() && data[i] == 0xFF && data[i + 1] == 0xD9 && data[i + 2] == 0xFF &&
-         data[i + 3] == 0xD8)
+  while (i + 4 <= data.size() && data[i] == 0xFF && data[i + 1] == 0xD9 && data[i + 2] == 0xFF && data[i + 3] == 0xD8)
     i += 4;
   // Walk the markers up to the start of scan, dropping EOI+SOI pairs.
   while (i < data.size()) {
-    if (i + 4 <= data.size() && data[i] == 0xFF && data[i + 1] == 0xD9 && data[i + 2] == 0xFF &&
-        data[i + 3] == 0xD8 && !out.empty()) {
+    if (i + 4 <= data.size() && data[i] == 0xFF && data[i + 1] == 0xD9 && data[i + 2] == 0xFF && data[i + 3] == 0xD8 &&
+        !out.empty()) {
       i += 4;
       continue;
     }

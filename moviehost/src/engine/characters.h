@@ -29,8 +29,8 @@ struct Frame {
 };
 
 struct Timeline {
-  std::vector<Frame> frames;                // at least one
-  std::map<std::string, unsigned> labels;   // lower-case label -> frame index
+  std::vector<Frame> frames;               // at least one
+  std::map<std::string, unsigned> labels;  // lower-case label -> frame index
 };
 
 struct ShapeCharacter {

@@ -33,7 +33,7 @@ struct Clip {
   unsigned placedFrame = 0;  // the parent's frame that placed it
   bool scripted = false;     // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;
-  uint64_t serial = 0;       // identifies the clip in queued work
+  uint64_t serial = 0;  // identifies the clip in queued work
 
   // Sprites and the root.
   const Timeline* timeline = nullptr;

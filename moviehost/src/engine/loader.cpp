@@ -72,21 +72,11 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
           state.budget.AddTimelineBytes(sizeof(Frame));
           timeline.frames.emplace_back();
           break;
-        case tag::kPlaceObject:
-          control(format::ParsePlace(t.data, 1));
-          break;
-        case tag::kPlaceObject2:
-          control(format::ParsePlace(t.data, 2));
-          break;
-        case tag::kPlaceObject3:
-          control(format::ParsePlace(t.data, 3));
-          break;
-        case tag::kRemoveObject:
-          control(format::ParseRemove(t.data, 1));
-          break;
-        case tag::kRemoveObject2:
-          control(format::ParseRemove(t.data, 2));
-          break;
+        case tag::kPlaceObject: control(format::ParsePlace(t.data, 1)); break;
+        case tag::kPlaceObject2: control(format::ParsePlace(t.data, 2)); break;
+        case tag::kPlaceObject3: control(format::ParsePlace(t.data, 3)); break;
+        case tag::kRemoveObject: control(format::ParseRemove(t.data, 1)); break;
+        case tag::kRemoveObject2: control(format::ParseRemove(t.data, 2)); break;
         case tag::kFrameLabel: {
           std::string label = Lower(format::ParseFrameLabel(t.data));
           state.budget.AddTimelineBytes(kLabelOverhead + label.size());
@@ -111,8 +101,10 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
             case tag::kDefineShape2:
             case tag::kDefineShape3:
             case tag::kDefineShape4: {
-              const int v = t.code == tag::kDefineShape ? 1 : t.code == tag::kDefineShape2 ? 2
-                          : t.code == tag::kDefineShape3 ? 3 : 4;
+              const int v = t.code == tag::kDefineShape    ? 1
+                            : t.code == tag::kDefineShape2 ? 2
+                            : t.code == tag::kDefineShape3 ? 3
+                                                           : 4;
               auto shape = format::ParseShape(t.data, v);
               state.budget.AddEdges(CountEdges(shape.shape));
               ShapeCharacter c{shape.shape.bounds, std::move(shape.shape), {}};
@@ -146,7 +138,9 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
             case tag::kDefineFont:
             case tag::kDefineFont2:
             case tag::kDefineFont3: {
-              auto font = format::ParseFont(t.data, t.code == tag::kDefineFont ? 1 : t.code == tag::kDefineFont2 ? 2 : 3);
+              auto font = format::ParseFont(t.data, t.code == tag::kDefineFont    ? 1
+                                                    : t.code == tag::kDefineFont2 ? 2
+                                                                                  : 3);
               FontCharacter c;
               c.emSquare = font.emSquare;
               for (const auto& glyph : font.glyphs) {
@@ -172,8 +166,7 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               Define(state, id, std::move(sprite));
               break;
             }
-            default:
-              break;
+            default: break;
           }
       }
     } catch (const format::ParseError&) {

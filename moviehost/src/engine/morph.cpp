@@ -11,11 +11,14 @@ using namespace format;
 int32_t Mix(int32_t a, int32_t b, double t) { return int32_t(std::lround(a + (double(b) - a) * t)); }
 double Mix(double a, double b, double t) { return a + (b - a) * t; }
 uint8_t Mix8(uint8_t a, uint8_t b, double t) { return uint8_t(std::lround(a + (double(b) - a) * t)); }
-Rgba Mix(Rgba a, Rgba b, double t) { return {Mix8(a.r, b.r, t), Mix8(a.g, b.g, t), Mix8(a.b, b.b, t), Mix8(a.a, b.a, t)}; }
+Rgba Mix(Rgba a, Rgba b, double t) {
+  return {Mix8(a.r, b.r, t), Mix8(a.g, b.g, t), Mix8(a.b, b.b, t), Mix8(a.a, b.a, t)};
+}
 Point Mix(Point a, Point b, double t) { return {Mix(a.x, b.x, t), Mix(a.y, b.y, t)}; }
 
 Matrix Mix(const Matrix& a, const Matrix& b, double t) {
-  return {Mix(a.a, b.a, t), Mix(a.b, b.b, t), Mix(a.c, b.c, t), Mix(a.d, b.d, t), Mix(a.tx, b.tx, t), Mix(a.ty, b.ty, t)};
+  return {Mix(a.a, b.a, t), Mix(a.b, b.b, t),   Mix(a.c, b.c, t),
+          Mix(a.d, b.d, t), Mix(a.tx, b.tx, t), Mix(a.ty, b.ty, t)};
 }
 
 FillStyle Mix(const FillStyle& a, const FillStyle& b, double t) {

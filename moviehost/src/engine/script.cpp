@@ -250,8 +250,7 @@ class Interpreter {
     if (name == "_alpha") return c.colorTransform.am * 100.0 / 256;
     if (name == "_visible") return c.visible;
     if (name == "_currentframe") return double(c.frame + 1);
-    if (name == "_totalframes" || name == "_framesloaded")
-      return double(c.IsSprite() ? c.timeline->frames.size() : 1);
+    if (name == "_totalframes" || name == "_framesloaded") return double(c.IsSprite() ? c.timeline->frames.size() : 1);
     if (name == "_name") return c.name;
     if (name == "_width" || name == "_height") {
       auto r = stage_.Bounds(c, c.matrix);
@@ -447,10 +446,11 @@ class Interpreter {
 
   // Any number, NaN and infinities included, names a property or none.
   static const char* PropertyName(double index) {
-    static const char* const names[] = {"_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes",
-                                        "_alpha", "_visible", "_width", "_height", "_rotation", "_target",
-                                        "_framesloaded", "_name", "_droptarget", "_url", "_highquality",
-                                        "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+    static const char* const names[] = {
+        "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+        "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+        "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+        "_ymouse"};
     return index >= 0 && index < 22 ? names[size_t(index)] : "";
   }
 
@@ -458,53 +458,150 @@ class Interpreter {
             Locals* locals) {
     format::Reader r(payload);
     switch (op) {
-      case 0x04: if (Clip* c = Target()) Goto(c, c->frame + 1, false); break;
-      case 0x05: if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false); break;
-      case 0x06: if (Clip* c = Target()) c->playing = true; break;
-      case 0x07: if (Clip* c = Target()) c->playing = false; break;
-      case 0x0A: case 0x47: {
+      case 0x04:
+        if (Clip* c = Target()) Goto(c, c->frame + 1, false);
+        break;
+      case 0x05:
+        if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false);
+        break;
+      case 0x06:
+        if (Clip* c = Target()) c->playing = true;
+        break;
+      case 0x07:
+        if (Clip* c = Target()) c->playing = false;
+        break;
+      case 0x0A:
+      case 0x47: {
         const Value b = Pop(), a = Pop();
         if (op == 0x47 && (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)))
           Push(Concat(a, b));
-        else
-          Push(Num(a) + Num(b));
+        else Push(Num(a) + Num(b));
         break;
       }
-      case 0x0B: { const double b = Num(Pop()), a = Num(Pop()); Push(a - b); break; }
-      case 0x0C: { const double b = Num(Pop()), a = Num(Pop()); Push(a * b); break; }
-      case 0x0D: { const double b = Num(Pop()), a = Num(Pop()); Push(b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b); break; }
-      case 0x3F: { const double b = Num(Pop()), a = Num(Pop()); Push(std::fmod(a, b)); break; }
-      case 0x0E: { const double b = Num(Pop()), a = Num(Pop()); Push(a == b); break; }
-      case 0x0F: { const double b = Num(Pop()), a = Num(Pop()); Push(a < b); break; }
-      case 0x48: { const Value b = Pop(), a = Pop(); Push(Num(a) < Num(b)); break; }
-      case 0x67: { const Value b = Pop(), a = Pop(); Push(Num(a) > Num(b)); break; }
-      case 0x49: case 0x66: { const Value b = Pop(), a = Pop(); Push(op == 0x66 ? a.index() == b.index() && Equal(a, b) : Equal(a, b)); break; }
-      case 0x10: { const bool b = Truthy(Pop()), a = Truthy(Pop()); Push(a && b); break; }
-      case 0x11: { const bool b = Truthy(Pop()), a = Truthy(Pop()); Push(a || b); break; }
+      case 0x0B: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(a - b);
+        break;
+      }
+      case 0x0C: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(a * b);
+        break;
+      }
+      case 0x0D: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b);
+        break;
+      }
+      case 0x3F: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(std::fmod(a, b));
+        break;
+      }
+      case 0x0E: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(a == b);
+        break;
+      }
+      case 0x0F: {
+        const double b = Num(Pop()), a = Num(Pop());
+        Push(a < b);
+        break;
+      }
+      case 0x48: {
+        const Value b = Pop(), a = Pop();
+        Push(Num(a) < Num(b));
+        break;
+      }
+      case 0x67: {
+        const Value b = Pop(), a = Pop();
+        Push(Num(a) > Num(b));
+        break;
+      }
+      case 0x49:
+      case 0x66: {
+        const Value b = Pop(), a = Pop();
+        Push(op == 0x66 ? a.index() == b.index() && Equal(a, b) : Equal(a, b));
+        break;
+      }
+      case 0x10: {
+        const bool b = Truthy(Pop()), a = Truthy(Pop());
+        Push(a && b);
+        break;
+      }
+      case 0x11: {
+        const bool b = Truthy(Pop()), a = Truthy(Pop());
+        Push(a || b);
+        break;
+      }
       case 0x12: Push(!Truthy(Pop())); break;
-      case 0x13: { const Value b = Pop(), a = Pop(); Push(Str(a) == Str(b)); break; }
+      case 0x13: {
+        const Value b = Pop(), a = Pop();
+        Push(Str(a) == Str(b));
+        break;
+      }
       case 0x14: Push(double(Str(Pop()).size())); break;
-      case 0x21: { const Value b = Pop(), a = Pop(); Push(Concat(a, b)); break; }
+      case 0x21: {
+        const Value b = Pop(), a = Pop();
+        Push(Concat(a, b));
+        break;
+      }
       case 0x17: Pop(); break;
       case 0x18: Push(std::trunc(Num(Pop()))); break;
       case 0x4A: Push(Num(Pop())); break;
       case 0x4B: Push(Str(Pop())); break;
-      case 0x4C: { Value v = Pop(); Push(v); Push(v); break; }
-      case 0x4D: { Value b = Pop(), a = Pop(); Push(b); Push(a); break; }
+      case 0x4C: {
+        Value v = Pop();
+        Push(v);
+        Push(v);
+        break;
+      }
+      case 0x4D: {
+        Value b = Pop(), a = Pop();
+        Push(b);
+        Push(a);
+        break;
+      }
       case 0x50: Push(Num(Pop()) + 1); break;
       case 0x51: Push(Num(Pop()) - 1); break;
-      case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: {
-        auto toInt = [this](const Value& v) { const double d = Num(v); return std::isfinite(d) ? int32_t(int64_t(std::fmod(d, 4294967296.0))) : 0; };
+      case 0x60:
+      case 0x61:
+      case 0x62:
+      case 0x63:
+      case 0x64:
+      case 0x65: {
+        auto toInt = [this](const Value& v) {
+          const double d = Num(v);
+          return std::isfinite(d) ? int32_t(int64_t(std::fmod(d, 4294967296.0))) : 0;
+        };
         const int32_t b = toInt(Pop()), a = toInt(Pop());
         const uint32_t ua = uint32_t(a), sh = uint32_t(b) & 31;
-        Push(op == 0x60 ? double(a & b) : op == 0x61 ? double(a | b) : op == 0x62 ? double(a ^ b)
-             : op == 0x63 ? double(int32_t(ua << sh)) : op == 0x64 ? double(a >> sh) : double(ua >> sh));
+        Push(op == 0x60   ? double(a & b)
+             : op == 0x61 ? double(a | b)
+             : op == 0x62 ? double(a ^ b)
+             : op == 0x63 ? double(int32_t(ua << sh))
+             : op == 0x64 ? double(a >> sh)
+                          : double(ua >> sh));
         break;
       }
       case 0x1C: Push(GetVariable(Str(Pop()), locals)); break;
-      case 0x1D: { Value v = Pop(); SetVariable(Str(Pop()), v, locals); break; }
-      case 0x3C: { Value v = Pop(); const std::string n = Str(Pop()); if (locals) locals->Set(n, v); else SetVariable(n, v, nullptr); break; }
-      case 0x41: { const std::string n = Str(Pop()); if (locals) locals->Set(n, Undefined{}); break; }
+      case 0x1D: {
+        Value v = Pop();
+        SetVariable(Str(Pop()), v, locals);
+        break;
+      }
+      case 0x3C: {
+        Value v = Pop();
+        const std::string n = Str(Pop());
+        if (locals) locals->Set(n, v);
+        else SetVariable(n, v, nullptr);
+        break;
+      }
+      case 0x41: {
+        const std::string n = Str(Pop());
+        if (locals) locals->Set(n, Undefined{});
+        break;
+      }
       case 0x22: {
         const double index = Num(Pop());
         Clip* c = Resolve(Str(Pop()), Target());
@@ -547,13 +644,19 @@ class Interpreter {
         break;
       }
       case 0x3E: result = Pop(); return false;
-      case 0x20: { const Value v = Pop(); Clip* c = nullptr;
-        if (auto* ref = std::get_if<ClipRef>(&v)) c = stage_.Find(ref->serial); else c = Resolve(Str(v), This());
-        target_ = c ? c->serial : this_; break; }
+      case 0x20: {
+        const Value v = Pop();
+        Clip* c = nullptr;
+        if (auto* ref = std::get_if<ClipRef>(&v)) c = stage_.Find(ref->serial);
+        else c = Resolve(Str(v), This());
+        target_ = c ? c->serial : this_;
+        break;
+      }
       case 0x27: {
         Clip* c = Resolve(Str(Pop()), Target());
         const bool centre = Truthy(Pop());
-        if (Truthy(Pop())) for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
+        if (Truthy(Pop()))
+          for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
         if (c) StartDrag(*c, centre);
         break;
       }
@@ -565,9 +668,15 @@ class Interpreter {
         break;
       }
       case 0x34: Push(double(s_.ticks_.Now() % 100000000)); break;
-      case 0x24: Pop(); Pop(); Pop(); break;
+      case 0x24:
+        Pop();
+        Pop();
+        Pop();
+        break;
       case 0x25: Pop(); break;
-      case 0x81: if (Clip* c = Target()) Goto(c, r.U16(), c->playing); break;  // the play state stays
+      case 0x81:
+        if (Clip* c = Target()) Goto(c, r.U16(), c->playing);
+        break;  // the play state stays
       case 0x8C: {
         const std::string label = Lower(r.String());
         Clip* c = Target();
@@ -577,7 +686,11 @@ class Interpreter {
         }
         break;
       }
-      case 0x8B: { Clip* c = Resolve(r.String(), This()); target_ = c ? c->serial : this_; break; }
+      case 0x8B: {
+        Clip* c = Resolve(r.String(), This());
+        target_ = c ? c->serial : this_;
+        break;
+      }
       case 0x9F: {
         const uint8_t flags = r.U8();
         const unsigned bias = (flags & 2) ? r.U16() : 0;
@@ -618,25 +731,47 @@ class Interpreter {
         while (!r.AtEnd()) {
           switch (r.U8()) {
             case 0: Push(r.String()); break;
-            case 1: { const uint32_t bits = r.U32(); float f; std::memcpy(&f, &bits, 4); Push(double(f)); break; }
+            case 1: {
+              const uint32_t bits = r.U32();
+              float f;
+              std::memcpy(&f, &bits, 4);
+              Push(double(f));
+              break;
+            }
             case 2: Push(Null{}); break;
             case 3: Push(Undefined{}); break;
-            case 4: { const unsigned reg = r.U8(); Push(reg < 4 ? registers_[reg] : Value(Undefined{})); break; }
+            case 4: {
+              const unsigned reg = r.U8();
+              Push(reg < 4 ? registers_[reg] : Value(Undefined{}));
+              break;
+            }
             case 5: Push(r.U8() != 0); break;
             case 6: {
               // Doubles are stored as two little-endian halves, high half first.
               const uint64_t hi = r.U32(), lo = r.U32();
               const uint64_t bits = hi << 32 | lo;
-              double d; std::memcpy(&d, &bits, 8); Push(d); break;
+              double d;
+              std::memcpy(&d, &bits, 8);
+              Push(d);
+              break;
             }
             case 7: Push(double(int32_t(r.U32()))); break;
-            case 8: { const unsigned i = r.U8(); Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{})); break; }
-            case 9: { const unsigned i = r.U16(); Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{})); break; }
+            case 8: {
+              const unsigned i = r.U8();
+              Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
+              break;
+            }
+            case 9: {
+              const unsigned i = r.U16();
+              Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
+              break;
+            }
             default: return true;
           }
         }
         break;
-      case 0x99: case 0x9D: {
+      case 0x99:
+      case 0x9D: {
         const int16_t offset = r.S16();
         if (op == 0x9D && !Truthy(Pop())) break;
         const int64_t to = int64_t(pc) + offset;
@@ -656,8 +791,7 @@ class Interpreter {
         if (!name.empty() && s_.functions_.size() < 1000) s_.Define(name, std::move(f));
         break;
       }
-      default:
-        break;  // not in the subset: skipped
+      default: break;  // not in the subset: skipped
     }
     return true;
   }

@@ -13,9 +13,7 @@ BitmapTag ParseBitmap(Bytes data, uint16_t code) {
       tag.needsTables = true;
       tag.image = r.Rest();
       break;
-    case tag::kDefineBitsJpeg2:
-      tag.image = r.Rest();
-      break;
+    case tag::kDefineBitsJpeg2: tag.image = r.Rest(); break;
     case tag::kDefineBitsJpeg3:
     case tag::kDefineBitsJpeg4: {
       const uint32_t length = r.U32();
@@ -34,8 +32,7 @@ BitmapTag ParseBitmap(Bytes data, uint16_t code) {
       if (tag.format == 3) tag.colors = uint16_t(r.U8() + 1);
       tag.image = r.Rest();
       break;
-    default:
-      throw ParseError("not a bitmap tag");
+    default: throw ParseError("not a bitmap tag");
   }
   return tag;
 }

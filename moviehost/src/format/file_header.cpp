@@ -12,7 +12,8 @@ std::optional<FileHeader> ReadFileHeader(std::span<const uint8_t, kFileHeaderByt
     default: return std::nullopt;
   }
   header.version = bytes[3];
-  header.fileLength = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+  header.fileLength =
+      uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
   return header;
 }
 

@@ -23,8 +23,9 @@ void ReadMorphFill(Reader& r, FillStyle& start, FillStyle& end) {
     case 0x10:
     case 0x12:
     case 0x13: {
-      start.kind = end.kind =
-          type == 0x10 ? FillStyle::Kind::Linear : type == 0x12 ? FillStyle::Kind::Radial : FillStyle::Kind::Focal;
+      start.kind = end.kind = type == 0x10   ? FillStyle::Kind::Linear
+                              : type == 0x12 ? FillStyle::Kind::Radial
+                                             : FillStyle::Kind::Focal;
       start.matrix = r.ReadMatrix();
       end.matrix = r.ReadMatrix();
       const uint8_t flags = r.U8();
@@ -56,8 +57,7 @@ void ReadMorphFill(Reader& r, FillStyle& start, FillStyle& end) {
       start.repeat = end.repeat = type == 0x40 || type == 0x42;
       start.smooth = end.smooth = type < 0x42;
       return;
-    default:
-      throw ParseError("unknown morph fill style");
+    default: throw ParseError("unknown morph fill style");
   }
 }
 

@@ -19,9 +19,7 @@ FillStyle ReadFillStyle(Reader& r, int version) {
   FillStyle f;
   const uint8_t type = r.U8();
   switch (type) {
-    case 0x00:
-      f.color = ReadColor(r, version);
-      break;
+    case 0x00: f.color = ReadColor(r, version); break;
     case 0x10:
     case 0x12:
     case 0x13:
@@ -39,8 +37,7 @@ FillStyle ReadFillStyle(Reader& r, int version) {
       f.repeat = type == 0x40 || type == 0x42;
       f.smooth = type < 0x42;
       break;
-    default:
-      throw ParseError("unknown fill style");
+    default: throw ParseError("unknown fill style");
   }
   return f;
 }

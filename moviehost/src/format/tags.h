@@ -44,7 +44,7 @@ FontTag ParseFont(Bytes data, int version);
 struct TextRun {
   uint16_t fontId = 0;
   Rgba color;
-  uint16_t height = 0;  // twips
+  uint16_t height = 0;   // twips
   int32_t x = 0, y = 0;  // pen at the first glyph
   struct Glyph {
     uint32_t index = 0;
@@ -67,19 +67,31 @@ struct BitmapTag {
   enum class Kind : uint8_t { Jpeg, Lossless };
   Kind kind = Kind::Jpeg;
   uint16_t id = 0;
-  Bytes image;      // encoded picture, or the lossless zlib stream
-  Bytes alpha;      // JPEG3/4: zlib-compressed alpha, may be empty
+  Bytes image;               // encoded picture, or the lossless zlib stream
+  Bytes alpha;               // JPEG3/4: zlib-compressed alpha, may be empty
   bool needsTables = false;  // DefineBits: JPEGTables come first
   bool withAlpha = false;    // Lossless2
   uint8_t format = 0;        // lossless: 3 colour map, 4 RGB555, 5 32-bit
   uint16_t width = 0, height = 0;
-  uint16_t colors = 0;       // colour-map entries
+  uint16_t colors = 0;  // colour-map entries
 };
 BitmapTag ParseBitmap(Bytes data, uint16_t code);
 
 // PlaceObject 1-3; fields the tag leaves out stay unset.
 enum class BlendMode : uint8_t {
-  Normal, Layer, Multiply, Screen, Lighten, Darken, Difference, Add, Subtract, Invert, Alpha, Erase, Overlay,
+  Normal,
+  Layer,
+  Multiply,
+  Screen,
+  Lighten,
+  Darken,
+  Difference,
+  Add,
+  Subtract,
+  Invert,
+  Alpha,
+  Erase,
+  Overlay,
   HardLight
 };
 struct PlaceTag {

@@ -30,7 +30,7 @@ struct StrokePath {
 };
 
 struct GeometryLayer {
-  std::vector<FillPath> fills;    // in style order
+  std::vector<FillPath> fills;  // in style order
   std::vector<StrokePath> strokes;
 };
 

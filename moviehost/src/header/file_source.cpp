@@ -3,7 +3,9 @@
 namespace SWF::detail {
 namespace {
 
-size_t FileRead(void* buffer, size_t size, void* handle) { return std::fread(buffer, 1, size, static_cast<std::FILE*>(handle)); }
+size_t FileRead(void* buffer, size_t size, void* handle) {
+  return std::fread(buffer, 1, size, static_cast<std::FILE*>(handle));
+}
 
 int64_t FileSeek(int64_t position, void* handle) {
   auto* file = static_cast<std::FILE*>(handle);

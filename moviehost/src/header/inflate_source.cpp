@@ -72,8 +72,7 @@ int64_t InflateTell(void* handle) { return static_cast<Inflater*>(handle)->deliv
 void InflateClose(void* handle) {
   auto* in = static_cast<Inflater*>(handle);
   // Leave the underlying source right after the compressed data used.
-  if (in->stream.avail_in > 0)
-    in->under.seek(in->under.tell(in->under.handle) - in->stream.avail_in, in->under.handle);
+  if (in->stream.avail_in > 0) in->under.seek(in->under.tell(in->under.handle) - in->stream.avail_in, in->under.handle);
   inflateEnd(&in->stream);
   delete in;
 }

@@ -10,8 +10,8 @@
 #include "engine/advance_budget.h"
 #include "engine/limit_reports.h"
 #include "engine/loader.h"
-#include "engine/stage.h"
 #include "engine/script.h"
+#include "engine/stage.h"
 #include "format/file_header.h"
 #include "platform/regular_file.h"
 #include "render/stage_renderer.h"
@@ -19,7 +19,8 @@
 namespace SWF {
 
 struct Movie::State {
-  State(const std::atomic<bool>* stopFlag, const std::string& name) : stop(stopFlag), advance(stopFlag), reports(name) {}
+  State(const std::atomic<bool>* stopFlag, const std::string& name)
+      : stop(stopFlag), advance(stopFlag), reports(name) {}
   const std::atomic<bool>* stop;
   engine::AdvanceBudget advance;
   engine::LimitReports reports;
@@ -160,10 +161,8 @@ void Movie::GotoFrame(unsigned frame, bool scripts) {
   State& s = *state_;
   s.Advance([&s, frame, scripts] {
     s.stage->GotoFrame(s.stage->Root(), frame, scripts);
-    if (scripts)
-      s.stage->RunScripts();
-    else
-      s.stage->DropScripts();
+    if (scripts) s.stage->RunScripts();
+    else s.stage->DropScripts();
   });
 }
 
@@ -200,7 +199,8 @@ Movie::Usage Movie::GetUsage() const {
 
 bool Movie::Render(uint8_t* pixels, int width, int height, size_t stride) const {
   if (!pixels || width <= 0 || height <= 0) return false;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, int(stride));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, int(stride));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return false;
@@ -221,9 +221,9 @@ bool Movie::Render(uint8_t* pixels, int width, int height, size_t stride) const 
     state_->lastDrawUnits = budget.Spent();
     if (budget.Exhausted() && !state_->Stopped()) {
       state_->drawingCut = true;
-      state_->reports.Once(engine::LimitReports::kDrawing,
-                           "a frame needs more drawing than " + std::to_string(render::DrawBudget::kUnits) +
-                               " units; the rest of it was left out");
+      state_->reports.Once(engine::LimitReports::kDrawing, "a frame needs more drawing than " +
+                                                               std::to_string(render::DrawBudget::kUnits) +
+                                                               " units; the rest of it was left out");
     }
   }
   cairo_destroy(cr);

@@ -23,17 +23,17 @@ enum Event : unsigned { kDone = 1, kStop = 2, kCursor = 4, kSnapshot = 8, kResiz
 struct Context {
   std::mutex mutex;
   std::condition_variable changed;
-  unsigned events = 0;       // the set events
+  unsigned events = 0;  // the set events
   bool workerEnded = false;
   // Set by Stop and by the last owner: the movie's loading, playing and
   // drawing end at their next check, so waiting for the worker is short.
   std::atomic<bool> stopping{false};
 
-  std::string path;          // UTF-8 file name
+  std::string path;                        // UTF-8 file name
   platform::TickCounter* ticks = nullptr;  // how far the movie plays
   unsigned long loadTimeout = 0;
   unsigned playerVersion = 0;
-  uint32_t background = 0;   // 0x00BBGGRR
+  uint32_t background = 0;  // 0x00BBGGRR
   unsigned cursorX = 0, cursorY = 0;
 
   // Sizes in pixels, written by the caller (SetMovieSize) or the worker (load).

@@ -52,7 +52,9 @@ int Flash::Load(const char* path, unsigned long timeout) {
   return LoadInternal(platform::ToWide(path).c_str(), timeout, player::kPlayerMajorVersion);
 }
 
-int Flash::Load(unsigned char* path, unsigned long timeout) { return Load(reinterpret_cast<const char*>(path), timeout); }
+int Flash::Load(unsigned char* path, unsigned long timeout) {
+  return Load(reinterpret_cast<const char*>(path), timeout);
+}
 
 int Flash::Load(const wchar_t* path, unsigned long timeout) {
   return LoadInternal(path, timeout, player::kPlayerMajorVersion);
@@ -171,12 +173,12 @@ int Flash::GetPixelColor(unsigned x, unsigned y, Color* out) const {
   return 1;
 }
 
-#define MOVIEHOST_SIZE_QUERY(Name, field)              \
-  unsigned Flash::Name() const {                       \
-    if (!player_) return kNotLoaded;                   \
-    std::lock_guard lock(player_->context->mutex);     \
+#define MOVIEHOST_SIZE_QUERY(Name, field)                 \
+  unsigned Flash::Name() const {                          \
+    if (!player_) return kNotLoaded;                      \
+    std::lock_guard lock(player_->context->mutex);        \
     if (player_->context->workerEnded) return kNotLoaded; \
-    return player_->context->field;                    \
+    return player_->context->field;                       \
   }
 MOVIEHOST_SIZE_QUERY(GetWidth, width)
 MOVIEHOST_SIZE_QUERY(GetHeight, height)

@@ -22,8 +22,7 @@ class DrawBudget {
   static constexpr uint64_t kUnits = 2'000'000;
   static constexpr uint64_t kPixelsPerUnit = 16;
 
-  DrawBudget(int width, int height, const std::atomic<bool>* stop)
-      : width_(width), height_(height), stop_(stop) {}
+  DrawBudget(int width, int height, const std::atomic<bool>* stop) : width_(width), height_(height), stop_(stop) {}
 
   // False, and from then on, once the frame's budget is spent.
   bool Spend(uint64_t units);

@@ -9,7 +9,9 @@ namespace {
 
 using format::FillStyle;
 
-void SetColor(cairo_t* cr, format::Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+void SetColor(cairo_t* cr, format::Rgba c) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
 
 bool SetPatternMatrix(cairo_pattern_t* pattern, const format::Matrix& m) {
   cairo_matrix_t cm;
@@ -56,12 +58,10 @@ const cairo_user_data_key_t kTransformedKey{};
 
 }  // namespace
 
-bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toDevice,
-                   const format::ColorTransform& cx, const BitmapLookup& bitmaps) {
+bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toDevice, const format::ColorTransform& cx,
+                   const BitmapLookup& bitmaps) {
   switch (fill.kind) {
-    case FillStyle::Kind::Solid:
-      SetColor(cr, cx.Apply(fill.color));
-      return true;
+    case FillStyle::Kind::Solid: SetColor(cr, cx.Apply(fill.color)); return true;
     case FillStyle::Kind::Linear:
     case FillStyle::Kind::Radial:
     case FillStyle::Kind::Focal: {
@@ -102,9 +102,13 @@ bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toD
       const bool plain = cx.Identity();
       std::shared_ptr<TransformedBitmap> copy;
       if (!plain) copy = Transform(*b, cx);
-      auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(plain ? b->pixels.data() : copy->pixels.data()));
-      cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, b->width, b->height, b->width * 4);
-      if (copy) cairo_surface_set_user_data(s, &kTransformedKey, new std::shared_ptr<TransformedBitmap>(copy), ReleaseTransformed);
+      auto* data =
+          reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(plain ? b->pixels.data() : copy->pixels.data()));
+      cairo_surface_t* s =
+          cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, b->width, b->height, b->width * 4);
+      if (copy)
+        cairo_surface_set_user_data(s, &kTransformedKey, new std::shared_ptr<TransformedBitmap>(copy),
+                                    ReleaseTransformed);
       cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
       cairo_surface_destroy(s);
       cairo_pattern_set_extend(p, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);

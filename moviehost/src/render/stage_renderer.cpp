@@ -102,9 +102,7 @@ class Painter {
         cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
         cairo_paint(cr_);
         break;
-      default:
-        cairo_set_operator(cr_, Operator(blend));
-        cairo_paint(cr_);
+      default: cairo_set_operator(cr_, Operator(blend)); cairo_paint(cr_);
     }
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_pattern_destroy(group);
@@ -165,9 +163,7 @@ class Painter {
       const double tx = x(cmd.to), ty = y(cmd.to);
       x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
       switch (cmd.op) {
-        case PathCommand::Op::Move:
-          cairo_move_to(cr_, tx, ty);
-          break;
+        case PathCommand::Op::Move: cairo_move_to(cr_, tx, ty); break;
         case PathCommand::Op::Line:
           cairo_line_to(cr_, tx, ty);
           rows += budget_.Rows(std::min(py, ty) - pen, std::max(py, ty) + pen);
@@ -232,10 +228,10 @@ class Painter {
     cairo_set_line_width(cr_, width);
     cairo_set_line_cap(cr_, line.cap == format::LineStyle::Cap::None     ? CAIRO_LINE_CAP_BUTT
                             : line.cap == format::LineStyle::Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                        : CAIRO_LINE_CAP_ROUND);
+                                                                         : CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, line.join == format::LineStyle::Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
                              : line.join == format::LineStyle::Join::Miter ? CAIRO_LINE_JOIN_MITER
-                                                                          : CAIRO_LINE_JOIN_ROUND);
+                                                                           : CAIRO_LINE_JOIN_ROUND);
     cairo_set_miter_limit(cr_, std::max(line.miterLimit, 1.0));
     if (!Path(path.commands, m, width)) return;
     if (path.closed && !line.noClose) cairo_close_path(cr_);

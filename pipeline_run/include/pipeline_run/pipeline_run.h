@@ -30,8 +30,7 @@ inline GstMessageType PlayToEnd(const std::string& launch, GstClockTime timeout 
 
 // Writes a raw BGR AVI clip of videotestsrc's pattern (with any further
 // videotestsrc settings after it); true when it was written whole.
-inline bool WriteClip(const std::string& file, int frames, int width, int height, int fps,
-                      const std::string& pattern) {
+inline bool WriteClip(const std::string& file, int frames, int width, int height, int fps, const std::string& pattern) {
   const std::string launch = "videotestsrc num-buffers=" + std::to_string(frames) + " pattern=" + pattern +
                              " ! video/x-raw,format=BGR,width=" + std::to_string(width) +
                              ",height=" + std::to_string(height) + ",framerate=" + std::to_string(fps) +

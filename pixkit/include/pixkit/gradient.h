@@ -22,16 +22,15 @@ void VerticalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour 
 // (height), with t = 1 - p / (w - 1).
 void HorizontalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, Colour from, Colour to, int gamma_on,
                         double gamma);
-void VerticalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, Colour from, Colour to, int gamma_on,
-                      double gamma);
+void VerticalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, Colour from, Colour to, int gamma_on, double gamma);
 
 // count - 1 segments of (width - 1) / (count - 1) columns (rows), segment s
 // from colour s - 1 to colour s; what is left at the far end takes the last
 // colour. Nothing for fewer than 2 colours.
-void MulticolorHorizontalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count,
-                                  int gamma_on, double gamma);
-void MulticolorVerticalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count,
-                                int gamma_on, double gamma);
+void MulticolorHorizontalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count, int gamma_on,
+                                  double gamma);
+void MulticolorVerticalGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour* colours, int count, int gamma_on,
+                                double gamma);
 void MulticolorHorizontalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, const Colour* colours, int count,
                                   int gamma_on, double gamma);
 void MulticolorVerticalGradient(ArgbBitmap& bitmap, const ShapeRegion& shape, const Colour* colours, int count,
@@ -49,9 +48,7 @@ void MulticolorRadialGradient(ArgbBitmap& bitmap, const Rect* rect, const Colour
 // From the first colour at the top-left (forward) or top-right (backward)
 // corner to the second at the opposite one, the two meeting along the other
 // diagonal.
-void ForwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on,
-                             double gamma);
-void BackwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on,
-                              double gamma);
+void ForwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on, double gamma);
+void BackwardDiagonalGradient(ArgbBitmap& bitmap, const Rect* rect, Colour from, Colour to, int gamma_on, double gamma);
 
 }  // namespace APP_GUI::Gradient

@@ -18,8 +18,7 @@ using ResampleProgress = std::function<bool(unsigned percent)>;
 // of a pixel is filtered as its own channel. Returns false for sizes or
 // channel counts it cannot take, or when cancelled (the target then holds
 // an unfinished picture).
-bool Resample(const uint8_t* source, int source_width, int source_height, uint8_t* target,
-              int target_width, int target_height, unsigned channels, const Filter& filter,
-              const ResampleProgress& progress = {});
+bool Resample(const uint8_t* source, int source_width, int source_height, uint8_t* target, int target_width,
+              int target_height, unsigned channels, const Filter& filter, const ResampleProgress& progress = {});
 
 }  // namespace APP_GUI

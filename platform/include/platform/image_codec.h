@@ -40,15 +40,13 @@ std::optional<ImageFormat> SniffImageFormat(std::span<const uint8_t> bytes);
 [[nodiscard]] bool DecodeImageFile(const std::string& path, Image& out, std::string* error = nullptr);
 
 // Encodes width x height pixels whose rows lie row_bytes apart. JPEG drops alpha.
-[[nodiscard]] bool EncodeImage(ImageFormat format, const uint8_t* bgra, int width, int height,
-                               size_t row_bytes, std::vector<uint8_t>& out,
-                               std::string* error = nullptr, int jpeg_quality = 90);
+[[nodiscard]] bool EncodeImage(ImageFormat format, const uint8_t* bgra, int width, int height, size_t row_bytes,
+                               std::vector<uint8_t>& out, std::string* error = nullptr, int jpeg_quality = 90);
 
 // Encodes and writes the file through a temporary file and a rename, so a
 // failure never leaves a half-written picture under the final name; refuses
 // to replace anything but a regular file at `path`.
-[[nodiscard]] bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t* bgra,
-                                   int width, int height, size_t row_bytes,
-                                   std::string* error = nullptr, int jpeg_quality = 90);
+[[nodiscard]] bool EncodeImageFile(ImageFormat format, const std::string& path, const uint8_t* bgra, int width,
+                                   int height, size_t row_bytes, std::string* error = nullptr, int jpeg_quality = 90);
 
 }  // namespace platform

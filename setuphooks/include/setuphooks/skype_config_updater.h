@@ -22,8 +22,7 @@ class SkypeConfigUpdater {
 
  private:
   // Both return 1 to go on with the walk and 0 to stop it.
-  int EnumerateAndUpdateConfigurations(const std::filesystem::path& folder, const std::string& sub,
-                                       int recurse);
+  int EnumerateAndUpdateConfigurations(const std::filesystem::path& folder, const std::string& sub, int recurse);
   int UpdateConfiguration(const std::filesystem::path& folder, const std::string& file);
 
   int show_messages_;

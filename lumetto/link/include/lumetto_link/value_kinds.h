@@ -19,14 +19,11 @@ constexpr ValueKind KindOf(uint32_t id) {
     case kSkinImage:
     case kFrameChannel:
     case kReplyChannel:
-    case kSamplesDumpFile:
-      return ValueKind::kText;
+    case kSamplesDumpFile: return ValueKind::kText;
     case kInternalEdgeWidth:
     case kExternalEdgeWidth:
     case kScreenMode:
-    case kRGBMode:
-      return ValueKind::kByte;
-    default:
-      return ValueKind::kInt;
+    case kRGBMode: return ValueKind::kByte;
+    default: return ValueKind::kInt;
   }
 }
