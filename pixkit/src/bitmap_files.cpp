@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bmp_codec.h"
+#include "gif_codec.h"
 #include "pixkit/bitmap.h"
 #include "platform/image_codec.h"
 #include "platform/regular_file.h"
@@ -22,6 +23,9 @@ std::unique_ptr<ArgbBitmap> Decode(std::span<const uint8_t> bytes) {
     if (detail::IsBmp(bytes)) {
       if (!detail::DecodeBmp(bytes, image, error)) return nullptr;
       format = RawFormat::Bmp;
+    } else if (detail::IsGif(bytes)) {
+      if (!detail::DecodeGif(bytes, image, error)) return nullptr;
+      format = RawFormat::Gif;
     } else {
       const auto sniffed = platform::SniffImageFormat(bytes);
       if (!sniffed || !platform::DecodeImage(bytes, image, &error)) return nullptr;
