@@ -34,6 +34,10 @@ struct Private {
   // Held around each property's read-modify-write of its record, so two
   // threads setting fields of one record never undo each other's change.
   std::mutex settingsLock;
+  // Held while a frame is processed and when the element goes, so its end is
+  // ordered after the last frame's work whichever thread drops the last
+  // reference.
+  std::mutex frameLock;
   std::vector<uint8_t> packed;  // frames whose rows are padded are processed packed
 };
 
@@ -214,6 +218,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* frame) {
     if (GST_CLOCK_TIME_IS_VALID(running)) start = int64_t(running / 100);
   }
 
+  std::lock_guard working(self->p->frameLock);
   MixingFilter& mixing = self->p->filter;
   if (size_t(stride) == row) {
     mixing.ProcessSample(data, row * height, start);
@@ -232,7 +237,10 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* frame) {
 G_DEFINE_TYPE(GstLumettoMix, gst_lumetto_mix, GST_TYPE_VIDEO_FILTER)
 
 static void Finalize(GObject* object) {
-  delete GST_LUMETTO_MIX(object)->p;
+  Private* p = GST_LUMETTO_MIX(object)->p;
+  p->frameLock.lock();
+  p->frameLock.unlock();
+  delete p;
   G_OBJECT_CLASS(gst_lumetto_mix_parent_class)->finalize(object);
 }
 
