@@ -2,7 +2,7 @@
 // entry read as its kind's loader reads it, and a library that opens is laid
 // out again and must read back the same. The same bytes also go straight to
 // the menu and accelerator parsers, which a fuzzer rarely reaches through a
-// well-formed directory. Seed with the built libraries
+// well-formed directory. Start the corpus from the built libraries
 // (build/share/lumetto/locales/*.lres) and the menu sources.
 #include <cstddef>
 #include <cstdint>

@@ -154,9 +154,9 @@ TEST(ChannelStress, ManyProcessesLoseDuplicateAndReorderNothingWhileWritersAreKi
   ASSERT_NE(tally, MAP_FAILED);
   Server server;
   ASSERT_TRUE(server.IsOpen());
-  const uint32_t seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
+  const uint32_t start = std::random_device{}();
+  SCOPED_TRACE("random start " + std::to_string(start));
+  std::mt19937 random(start);
 
   // Readers share this process's server through fork; writers open the name.
   std::vector<pid_t> readers, writers;

@@ -13,8 +13,8 @@ using namespace APP_GUI;
 
 namespace {
 
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
+std::vector<uint8_t> RandomBytes(size_t n, unsigned stream) {
+  std::mt19937 rng(stream);
   std::vector<uint8_t> bytes(n);
   for (auto& b : bytes) b = uint8_t(rng());
   return bytes;
@@ -83,12 +83,12 @@ TEST(Resample, MatchesThePassesDoneColumnByColumn) {
   const struct {
     int sw, sh, dw, dh;
   } sizes[] = {{300, 7, 301, 9}, {640, 3, 5, 20}, {9, 40, 700, 11}, {17, 17, 17, 5}, {33, 6, 12, 6}, {1, 1, 3, 2}};
-  unsigned seed = 10;
+  unsigned stream = 10;
   for (int ch = 1; ch <= 4; ++ch)
     for (unsigned kind = 0; kind < 5; ++kind)
       for (const auto& s : sizes) {
         const auto filter = CreateFilter(kind, kind == 2 ? 3.0 : 1.0);
-        const auto src = RandomBytes(size_t(s.sw) * s.sh * ch, ++seed);
+        const auto src = RandomBytes(size_t(s.sw) * s.sh * ch, ++stream);
         EXPECT_EQ(Scaled(src, s.sw, s.sh, s.dw, s.dh, ch, *filter), Reference(src, s.sw, s.sh, s.dw, s.dh, ch, *filter))
             << "channels " << ch << " kind " << kind << " " << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh;
       }

@@ -251,9 +251,9 @@ TEST_F(LumettoFx, SnapshotOfAStageTooLargeForAPictureIsScaledDown) {
 
 namespace {
 
-std::string RandomBytes(size_t n, unsigned seed) {
+std::string RandomBytes(size_t n, unsigned state) {
   std::string bytes(n, '\0');
-  for (auto& b : bytes) b = char((seed = seed * 1103515245 + 12345) >> 16);
+  for (auto& b : bytes) b = char((state = state * 1103515245 + 12345) >> 16);
   return bytes;
 }
 
