@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "../support/scoped_env.h"
 #include "corekit/application.h"
 #include "corekit/path.h"
 #include "test_support.h"
@@ -17,19 +18,7 @@ using corekit_test::Wide;
 
 const std::string kLocales = LUMETTO_LOCALES_DIR;
 
-// Sets one environment variable for a scope, restoring it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 int g_initialised = 0;
 int CountingInitialiser(Application& application) {

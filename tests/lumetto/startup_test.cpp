@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/scoped_env.h"
 #include "lumetto/config_schema.h"
 #include "lumetto/startup.h"
 
@@ -17,18 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lumetto;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // Names separated by zeros, as the INI listings give them.
 std::vector<std::wstring> List(const wchar_t* list) {
