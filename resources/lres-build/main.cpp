@@ -2,11 +2,11 @@
 // resources/: the locale's strings, tooltips and menus, the accelerator
 // tables shared by all locales, and the pictures.
 //
-//   lres-build --sources DIR --locale TAG --pages FOLDER --out FILE
+//   lres-build --sources DIR --locale TAG --pictures DIR --pages FOLDER --out FILE
 //
-// Pictures are placeholders drawn here, at the sizes the windows lay out,
-// until the art is drawn. Any fault in a source stops the build with a
-// message naming the file and line.
+// The pictures come drawn by lumetto-art, one file per resource:
+// <kind>/<number>.<ext>, and for icons <kind>/<number>-<edge>.<ext>. Any
+// fault in a source stops the build with a message naming the file and line.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +19,6 @@
 
 #include "corekit/resource_library.h"
 #include "corekit/resource_menu.h"
-#include "placeholders.h"
 
 namespace fs = std::filesystem;
 using APP_CFG::ResourceEntry;
@@ -115,7 +114,28 @@ std::vector<std::pair<uint32_t, fs::path>> NumberedFiles(const fs::path& folder,
   return files;
 }
 
-void Build(const fs::path& sources, const std::string& locale, const std::string& pages, const fs::path& out) {
+// Every file under pictures/<kind>/, the folder naming the kind.
+void AddPictures(Builder& builder, const fs::path& pictures) {
+  for (const auto& folder : fs::directory_iterator(pictures)) {
+    if (!folder.is_directory()) continue;
+    ResourceKind kind;
+    if (!APP_CFG::ResourceKindFromName(folder.path().filename().string(), kind))
+      throw Failure{folder.path().string() + ": no resource kind of that name"};
+    for (const auto& file : fs::directory_iterator(folder.path())) {
+      const std::string where = file.path().string(), stem = file.path().stem().string();
+      const size_t dash = stem.find('-');
+      const uint32_t number = Number(stem.substr(0, dash), where);
+      const uint32_t variant = dash == std::string::npos ? 0 : Number(stem.substr(dash + 1), where);
+      if ((kind == ResourceKind::Icon) != (dash != std::string::npos) || variant > 0xFFFF)
+        throw Failure{where + ": icons, and only icons, are named <number>-<edge>"};
+      const std::string bytes = ReadText(file.path());
+      builder.Add(kind, number, uint16_t(variant), {bytes.begin(), bytes.end()}, where);
+    }
+  }
+}
+
+void Build(const fs::path& sources, const std::string& locale, const fs::path& pictures, const std::string& pages,
+           const fs::path& out) {
   Builder builder;
   const fs::path locale_folder = sources / "locales" / locale;
   AddTexts(builder, ResourceKind::String, locale_folder / "strings.txt", pages);
@@ -138,8 +158,7 @@ void Build(const fs::path& sources, const std::string& locale, const std::string
     });
     builder.Add(ResourceKind::Accelerators, number, 0, APP_CFG::AcceleratorBytes(table), path.string());
   }
-  for (const auto& picture : lres::Placeholders())
-    builder.Add(picture.kind, picture.number, picture.variant, picture.bytes, "pictures");
+  AddPictures(builder, pictures);
 
   const std::vector<uint8_t> bytes = builder.Bytes();
   const fs::path temporary = out.string() + ".part";
@@ -156,14 +175,14 @@ void Build(const fs::path& sources, const std::string& locale, const std::string
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
-  for (const char* required : {"--sources", "--locale", "--pages", "--out"}) {
+  for (const char* required : {"--sources", "--locale", "--pictures", "--pages", "--out"}) {
     if (!options.count(required) || argc % 2 == 0) {
-      std::cerr << "usage: lres-build --sources DIR --locale TAG --pages FOLDER --out FILE\n";
+      std::cerr << "usage: lres-build --sources DIR --locale TAG --pictures DIR --pages FOLDER --out FILE\n";
       return 2;
     }
   }
   try {
-    Build(options["--sources"], options["--locale"], options["--pages"], options["--out"]);
+    Build(options["--sources"], options["--locale"], options["--pictures"], options["--pages"], options["--out"]);
   } catch (const Failure& failure) {
     std::cerr << "lres-build: " << failure.message << "\n";
     return 1;

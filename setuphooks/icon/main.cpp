@@ -1,6 +1,5 @@
 // lumetto-icon OUT_DIR: writes the application icon as OUT_DIR/lumetto.ico
-// (PNG pictures inside an ICO container, one per size) and as the PNGs of the
-// desktop's icon theme, OUT_DIR/hicolor/<n>x<n>/apps/lumetto.png.
+// (PNG pictures inside an ICO container, one per size).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -67,11 +66,6 @@ int main(int argc, char** argv) {
     if (!platform::EncodeImage(platform::ImageFormat::Png, image.pixels.data(), size, size, size_t(size) * 4, png,
                                &error)) {
       std::fprintf(stderr, "lumetto-icon: %s\n", error.c_str());
-      return 1;
-    }
-    const std::string dim = std::to_string(size) + "x" + std::to_string(size);
-    if (!WriteFile(out_dir / "hicolor" / dim / "apps" / "lumetto.png", png)) {
-      std::fprintf(stderr, "lumetto-icon: cannot write into %s\n", out_dir.c_str());
       return 1;
     }
     pngs.emplace_back(size, std::move(png));

@@ -1,5 +1,5 @@
 // The icon built for installation: an ICO container whose directory matches
-// the PNG pictures inside it, and the theme's PNGs of the same sizes.
+// the PNG pictures inside it, and the icon theme's PNGs of the same sizes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +52,7 @@ TEST(Icon, IcoDirectoryMatchesItsPictures) {
 
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
     platform::Image themed;
-    ASSERT_TRUE(platform::DecodeImageFile(std::string(ICON_DIR) + "/hicolor/" + dim + "/apps/lumetto.png", themed));
+    ASSERT_TRUE(platform::DecodeImageFile(std::string(HICOLOR_DIR) + "/" + dim + "/apps/lumetto.png", themed));
     EXPECT_EQ(themed.pixels, picture.pixels) << size;
     has_256 |= size == 256;
   }
