@@ -64,12 +64,8 @@ void AddButtons(std::vector<Picture>& out) {
   AddStates(out, 132, kRound, kRound, [](cairo_t* cr, int state) { RoundButton(cr, LookOf(state, false), Dash); });
   // The About close button's alternate picture is 127 itself; its own
   // numbers hold the other states.
-  for (int state : {kNormal, kPressed, kFocused, kDisabled}) {
-    out.push_back({Kind::Png, StateNumber(126, state), 0, Draw(kRound, kRound, [state](cairo_t* cr) {
-                     Look look = LookOf(state, false);
-                     RoundButton(cr, look, Cross);
-                   })});
-  }
+  AddStates(out, 126, kRound, kRound, [](cairo_t* cr, int state) { RoundButton(cr, LookOf(state, false), Cross); });
+  std::erase_if(out, [](const Picture& p) { return p.number == StateNumber(126, kAlternate); });
   AddStates(out, 176, kHelpWidth, kHelpHeight, HelpLink);
 }
 

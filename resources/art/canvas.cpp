@@ -142,12 +142,36 @@ void StrokeRing(cairo_t* cr, const Look& look) {
   cairo_restore(cr);
 }
 
+namespace {
+
+// A control's window takes its shape from each state's picture, so all of
+// them must cover the same pixels. Layers drawn on a state (a ring, a glow)
+// raise the faintest edge pixels above zero where state 0 has none, or the
+// other way round; those pixels are taken from state 0.
+void MatchSilhouette(const Surface& state, const Surface& normal) {
+  cairo_surface_flush(state.get());
+  uint8_t* data = cairo_image_surface_get_data(state.get());
+  const uint8_t* master = cairo_image_surface_get_data(normal.get());
+  const int stride = cairo_image_surface_get_stride(state.get());
+  for (int y = 0; y < Height(state); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+    const auto* master_row = reinterpret_cast<const uint32_t*>(master + size_t(y) * size_t(stride));
+    for (int x = 0; x < Width(state); ++x)
+      if ((row[x] >> 24 == 0) != (master_row[x] >> 24 == 0)) row[x] = master_row[x];
+  }
+  cairo_surface_mark_dirty(state.get());
+}
+
+}  // namespace
+
 void AddStates(std::vector<Picture>& out, uint32_t number, int width, int height,
                const std::function<void(cairo_t*, int)>& paint) {
+  const size_t first = out.size();
   for (int state = 0; state < kStates; ++state) {
     Picture picture;
     picture.number = StateNumber(number, state);
     picture.surface = Draw(width, height, [&](cairo_t* cr) { paint(cr, state); });
+    if (state != kNormal) MatchSilhouette(picture.surface, out[first].surface);
     out.push_back(std::move(picture));
   }
 }
