@@ -24,7 +24,7 @@ void Glow(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha)
 void Bokeh(cairo_t* cr, int width, int height) {
   constexpr struct {
     double x, y, r, alpha;
-  } kLights[] = {{0.62, 0.18, 26, 0.05}, {0.80, 0.62, 34, 0.04}, {0.93, 0.22, 14, 0.07}, {0.70, 0.86, 18, 0.05},
+  } kLights[] = {{0.74, 0.34, 20, 0.05}, {0.80, 0.62, 34, 0.04}, {0.93, 0.22, 14, 0.07}, {0.70, 0.86, 18, 0.05},
                  {0.12, 0.85, 22, 0.04}, {0.46, 0.08, 10, 0.06}, {0.88, 0.92, 9, 0.07}};
   for (const auto& light : kLights) {
     cairo_arc(cr, light.x * width, light.y * height, light.r, 0, 2 * kPi);
@@ -95,29 +95,40 @@ void Splash(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The card, and the seat of the icon rising out of its top edge; inset
+// narrows both to draw inside the rim.
+void AboutShape(cairo_t* cr, double inset) {
+  RoundedRect(cr, inset, kCardTop + inset, kAboutWidth - 2 * inset, kAboutHeight - kCardTop - 2 * inset, 20 - inset);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, kAboutWidth / 2.0, 60, 58 - inset, 0, 2 * kPi);
+}
+
 void About(cairo_t* cr) {
   const double cx = kAboutWidth / 2.0;
-  // The card, and the seat of the icon rising out of its top edge.
-  RoundedRect(cr, 0.5, kCardTop + 0.5, kAboutWidth - 1, kAboutHeight - kCardTop - 1, 20);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, 60, 57.5, 0, 2 * kPi);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  // An opaque rim: the window keeps only fully opaque pixels of this picture.
+  AboutShape(cr, 0);
+  SetColour(cr, 0x46505F);
+  cairo_fill(cr);
+  AboutShape(cr, 1);
   cairo_save(cr);
   cairo_clip_preserve(cr);
   SetVertical(cr, 0, colour::kBodyTop, kAboutHeight, colour::kBodyBottom);
-  cairo_fill_preserve(cr);
+  cairo_fill(cr);
   Glow(cr, cx, 60, 170, colour::kAccentTop, 0.16);
+  // The lights only on the card, around the icon's seat.
+  cairo_rectangle(cr, 0, kCardTop, kAboutWidth, kAboutHeight - kCardTop);
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, 0, kAboutWidth, kAboutHeight);
+  cairo_arc(cr, cx, 60, 60, 0, 2 * kPi);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
   Bokeh(cr, kAboutWidth, kAboutHeight);
   cairo_restore(cr);
-  SetColour(cr, 0xFFFFFF, 0.1);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
   PaintIcon(cr, 96, cx - 48, 12);
   Wordmark(cr, cx, 162, 34, true);
   Hairline(cr, cx - 30, 178, 60);
   Version(cr, cx, 206, 12, true);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  SetColour(cr, colour::kDim);
+  SetColour(cr, colour::kMuted, 0.8);
   CentredText(cr, "\xC2\xA9 2026 The Lumetto developers", cx, 272, 10, false);
 }
 
