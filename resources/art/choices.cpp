@@ -7,6 +7,14 @@ namespace {
 
 constexpr int kEdge = 20;
 
+// An empty mark gets a light rim, so it reads as a place to click on the
+// dark body.
+void EmptyRim(cairo_t* cr, int state) {
+  cairo_set_line_width(cr, 1.5);
+  SetColour(cr, state == kDisabled ? colour::kDim : colour::kMuted, 0.9);
+  cairo_stroke(cr);
+}
+
 void Radio(cairo_t* cr, int state, bool on) {
   const Look look = LookOf(state, false);
   const double c = kEdge / 2.0;
@@ -14,7 +22,10 @@ void Radio(cairo_t* cr, int state, bool on) {
   FillFace(cr, look, 0, kEdge);
   StrokeRing(cr, look);
   cairo_new_path(cr);
-  if (!on) return;
+  if (!on) {
+    cairo_arc(cr, c, c, c - 2.5, 0, 2 * kPi);
+    return EmptyRim(cr, state);
+  }
   cairo_arc(cr, c, c + (look.sunk ? 0.5 : 0), 5, 0, 2 * kPi);
   if (state == kDisabled) SetColour(cr, colour::kDim);
   else SetVertical(cr, c - 5, colour::kAccentTop, c + 5, colour::kAccentBottom);
@@ -30,7 +41,10 @@ void Check(cairo_t* cr, int state, bool on) {
   FillFace(cr, look, 0, kEdge);
   StrokeRing(cr, look);
   cairo_new_path(cr);
-  if (!on) return;
+  if (!on) {
+    RoundedRect(cr, 2.5, 2.5, kEdge - 5, kEdge - 5, 3.5);
+    return EmptyRim(cr, state);
+  }
   const double dy = look.sunk ? 0.5 : 0;
   cairo_move_to(cr, 5.5, 10.5 + dy);
   cairo_line_to(cr, 8.8, 13.8 + dy);

@@ -8,6 +8,8 @@
 // hot spot's x and y, 16-bit little-endian, then the PNG). --hicolor
 // receives the icon theme's <n>x<n>/apps/lumetto.png; --sheet a contact
 // sheet of everything.
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,15 +60,8 @@ std::vector<uint8_t> HotSpot(const art::Picture& picture) {
   return {uint8_t(picture.hot_x), uint8_t(picture.hot_x >> 8), uint8_t(picture.hot_y), uint8_t(picture.hot_y >> 8)};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::map<std::string, std::string> options;
-  for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
-  if (argc % 2 == 0 || !options.count("--out") || !options.count("--hicolor")) {
-    std::fputs("usage: lumetto-art --out DIR --hicolor DIR [--sheet FILE]\n", stderr);
-    return 2;
-  }
+// Draws everything and writes it where the options say; the exit status.
+int Run(std::map<std::string, std::string>& options) {
   const fs::path out = options["--out"], hicolor = options["--hicolor"];
   const std::vector<art::Picture> pictures = art::AllPictures();
   for (const art::Picture& picture : pictures) {
@@ -92,4 +87,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> options;
+  for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+  if (argc % 2 == 0 || !options.count("--out") || !options.count("--hicolor")) {
+    std::fputs("usage: lumetto-art --out DIR --hicolor DIR [--sheet FILE]\n", stderr);
+    return 2;
+  }
+  const int status = Run(options);
+  // cairo's font caches and the font configuration behind them, freed so
+  // that leak checkers see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
+  return status;
 }
