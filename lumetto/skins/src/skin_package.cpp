@@ -44,6 +44,12 @@ std::vector<Zip::ZIPENTRY> Entries(Zip::HZIP zip) {
   return entries;
 }
 
+// A path the Windows system wrote whole: a drive ("C:\...") or a network
+// share ("\\host\..."). It names a place on that machine, never one here.
+bool IsWindowsAbsolute(const wchar_t* value) {
+  return (std::iswalpha(wint_t(value[0])) && value[1] == L':') || (value[0] == L'\\' && value[1] == L'\\');
+}
+
 // Reads the descriptor's six files, keeps each inside folder (a path that
 // leaves it becomes its file name there, written back into the descriptor)
 // and extracts the first entry whose name holds the file's name to it.
@@ -59,7 +65,7 @@ bool ExtractMedia(Zip::HZIP zip, const std::vector<Zip::ZIPENTRY>& entries, cons
       std::wstring path;
       if (!ResolvePath(value, folder, path)) return false;
       if (path.empty()) continue;
-      if (!folders::IsInside(path, folder)) {
+      if (!folders::IsInside(path, folder) || IsWindowsAbsolute(value)) {
         // The package's own descriptor chose the path: never write outside
         // the new folder, whatever it says.
         const std::wstring name = folders::NameOf(path);
