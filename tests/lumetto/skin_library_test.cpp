@@ -95,6 +95,18 @@ class SkinLibraryTest : public ::testing::Test {
     EXPECT_EQ(APP_CFG::Zip::CloseZip(zip), APP_CFG::Zip::kOk);
     return path;
   }
+  // The package as the Windows system writes it: "\" in the stored names,
+  // which our writer would store with "/".
+  static void WithBackslashNames(const fs::path& package, const std::vector<std::string>& names) {
+    std::string bytes = Read(package);
+    for (std::string name : names) {
+      const std::string stored = name;
+      std::replace(name.begin(), name.end(), '/', '\\');
+      for (size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+        bytes.replace(at, stored.size(), name);
+    }
+    Write(package, bytes);
+  }
   std::string Png(uint32_t argb) {
     const fs::path path = dir_ / "fixture.png";
     WritePicture(path, argb);
@@ -278,6 +290,9 @@ TEST_F(SkinLibraryTest, ImportTakesEverySkinOfAPackageIntoOneNewFolder) {
       {L"skin2\\Second.LMP", Descriptor("Second", "C:\\Users\\someone\\skins\\skin2\\other.png")},
       {L"skin2\\other.png", Png(kBlue)},
   });
+  WithBackslashNames(package, {"skin1/First.lmp", "skin1/bg.png", "skin1/pics/bg.png", "skin2/Second.LMP",
+                               "skin2/other.png"});
+  ASSERT_EQ(Read(package).find("skin1/"), std::string::npos);
   SkinLibrary& library = Opened();
   ASSERT_EQ(library.Import(package.wstring()), 1);
   ASSERT_EQ(library.GetCount(), 2u);
