@@ -416,6 +416,12 @@ TEST_F(SharedFolder, EditLeavesTheSiblingSkinWhole) {
   EXPECT_FALSE(a.Layer(kSkinLayer).HasImage());
   EXPECT_TRUE(fs::exists(folder_ / "A_thumbnail.png"));
 
+  // B edited with the files it has: nothing to copy, nothing renamed.
+  const auto files = AllFiles();
+  ASSERT_EQ(library_->Edit(1, {(folder_ / "bg.png").wstring(), L""}, {}, {(folder_ / "b.png").wstring(), L""}), 1);
+  EXPECT_EQ(AllFiles(), files);
+  ExpectBWhole();
+
   // Reloaded from disk, A reads the new file.
   SkinLibrary& again = Opened();
   EXPECT_EQ(fs::path(again.GetAt(0).Layer(kBackgroundLayer).image.GetFilePath()), a_background);

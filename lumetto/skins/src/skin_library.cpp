@@ -191,20 +191,24 @@ int SkinLibrary::Edit(size_t index, const LayerFiles& background, const LayerFil
       file.GetString(kLayerSections[i], key, value, APP_CFG::kMaxPath, L"");
       std::wstring target;
       if (!ResolvePath(value, folder, target)) target.clear();
-      // A current file outside the skin's folder is the user's own, and a
-      // shared one belongs to other skins too: the new file goes beside the
-      // descriptor instead, under a name no other skin uses.
-      if (target.empty() || !folders::IsInside(target, folder) || others.count(target)) {
-        const std::wstring name = folders::NameOf(source);
-        target = folder + L"/" + name;
-        for (int n = 1; others.count(target) || target == skin.DescriptorPath() || target == skin.ThumbnailPath(); ++n)
-          target = folder + L"/" + std::to_wstring(n) + L"-" + name;
-      }
-      std::string failure;
       std::error_code same_error;
-      const bool same = fs::equivalent(fs::path(source), fs::path(target), same_error);
-      if (!same && !CopyOver(source, target, failure)) ReportCopyFailure(failure);
-      file.WriteString(kLayerSections[i], key, target.substr(folder.size() + 1).c_str());
+      if (target.empty() || !fs::equivalent(fs::path(source), fs::path(target), same_error)) {
+        // A current file outside the skin's folder is the user's own, and a
+        // shared one belongs to other skins too: the new file goes beside
+        // the descriptor instead, under a name no other skin uses.
+        if (target.empty() || !folders::IsInside(target, folder) || others.count(target)) {
+          const std::wstring name = folders::NameOf(source);
+          target = folder + L"/" + name;
+          for (int n = 1; others.count(target) || target == skin.DescriptorPath() || target == skin.ThumbnailPath(); ++n)
+            target = folder + L"/" + std::to_wstring(n) + L"-" + name;
+        }
+        std::string failure;
+        if (!CopyOver(source, target, failure)) ReportCopyFailure(failure);
+      }
+      wchar_t relative[APP_CFG::kMaxPath] = {};
+      APP_CFG::Path::Relativize(relative, folder.c_str(), target.c_str());
+      const std::wstring written = std::wstring_view(relative).substr(0, 2) == L"./" ? relative + 2 : relative;
+      file.WriteString(kLayerSections[i], key, written.c_str());
       info = APP_CFG::CFileInfo(target.c_str());
     }
   }
