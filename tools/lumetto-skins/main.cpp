@@ -30,8 +30,9 @@ constexpr const char* kUsage =
     "LAYER OPTIONS: --background-image F --background-movie F --foreground-image F\n"
     "               --foreground-movie F --skin-image F --skin-movie F\n"
     "N is the skin's index in the list. edit keeps the files it is not given;\n"
-    "an empty F takes the layer's file away. use sets the camera's layer files\n"
-    "as the application does when a skin is made active (none: no skin).\n";
+    "an empty F takes the layer's file away. use stores the camera's layer files\n"
+    "as the application sets them when a skin is made active (none: no skin);\n"
+    "the camera takes them when it next starts.\n";
 
 // String 281 tells that a package gave no skin; its words when the resource
 // library is missing.
