@@ -142,6 +142,7 @@ TEST_F(Startup, FoldersFollowTheXdgVariables) {
   EXPECT_EQ(folders.working, L"/cfg/lumetto");
   EXPECT_EQ(folders.skins, L"/home/u/.local/share/lumetto/skins");
   EXPECT_EQ(folders.locales, L"/opt/lumetto/share/lumetto/locales");
+  EXPECT_EQ(folders.shipped_skins, L"/opt/lumetto/share/lumetto/skins");
   ScopedEnv relative("XDG_CONFIG_HOME", "cfg"), no_home("HOME", nullptr);
   EXPECT_EQ(StartupFolders::FromEnvironment(L"/opt/lumetto/bin").working, L"");
   EXPECT_EQ(PosixLocaleName(L"pt-BR"), "pt_BR.UTF-8");

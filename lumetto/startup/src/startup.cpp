@@ -58,8 +58,11 @@ StartupFolders StartupFolders::FromEnvironment(const wchar_t* module_folder) {
     folders.working = (config / "lumetto").wstring();
   if (const fs::path data = XdgFolder("XDG_DATA_HOME", ".local/share"); !data.empty())
     folders.skins = (data / "lumetto" / "skins").wstring();
-  if (module_folder && *module_folder)
-    folders.locales = (fs::path(module_folder).parent_path() / "share" / "lumetto" / "locales").wstring();
+  if (module_folder && *module_folder) {
+    const fs::path share = fs::path(module_folder).parent_path() / "share" / "lumetto";
+    folders.locales = (share / "locales").wstring();
+    folders.shipped_skins = (share / "skins").wstring();
+  }
   return folders;
 }
 

@@ -17,6 +17,10 @@ inline constexpr const wchar_t* kCodePage = L"codepage";
 inline constexpr const wchar_t* kSkins = L"Skins";
 inline constexpr const wchar_t* kFolder = L"folder";
 inline constexpr const wchar_t* kLastImportFrom = L"lastImportFrom";
+// The password of skin packages; packages made before it was a setting use
+// the default.
+inline constexpr const wchar_t* kPackagePassword = L"packagePassword";
+inline constexpr const wchar_t* kPackagePasswordDefault = L"Q3810-77M52-40T18-5527K-906B2";
 inline constexpr const wchar_t* kThumbnail = L"Thumbnail";
 inline constexpr const wchar_t* kWidth = L"width";
 inline constexpr const wchar_t* kHeight = L"height";

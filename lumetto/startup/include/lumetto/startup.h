@@ -15,10 +15,12 @@ struct StartupFolders {
   std::wstring working;  // holds lumetto.cfg
   std::wstring skins;    // the default skins folder
   std::wstring locales;  // holds <tag>.lres
+  std::wstring shipped_skins;  // the skins installed with the program
 
   // $XDG_CONFIG_HOME/lumetto and $XDG_DATA_HOME/lumetto/skins (by default
-  // under ~/.config and ~/.local/share), and share/lumetto/locales beside
-  // the program's bin folder. A folder that cannot be told is left empty.
+  // under ~/.config and ~/.local/share), and share/lumetto/locales and
+  // share/lumetto/skins beside the program's bin folder. A folder that
+  // cannot be told is left empty.
   static StartupFolders FromEnvironment(const wchar_t* module_folder);
 };
 
