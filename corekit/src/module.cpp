@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,10 @@ std::mutex& TableLock() {
   static std::mutex lock;
   return lock;
 }
-// Keyed by the handle given out: the library object's own address.
+// Keyed by the handle given out. Handles are never given twice, so a handle
+// kept after its library was freed cannot name a library opened later (an
+// object's address could). They lie in the top half of the address space,
+// where no user-space module is mapped, so they are never taken for one.
 std::map<HINSTANCE, OpenLibrary>& Table() {
   static std::map<HINSTANCE, OpenLibrary> table;
   return table;
@@ -53,8 +57,10 @@ HINSTANCE LoadResourceLibrary(const wchar_t* path) {
   if (!path || !*path) return nullptr;
   auto library = ResourceLibrary::Open(platform::ToUtf8(path));
   if (!library) return nullptr;
-  HINSTANCE handle = library.get();
   std::lock_guard lock(TableLock());
+  static std::uintptr_t last_handle = std::uintptr_t{1} << 63;
+  last_handle += 16;
+  const HINSTANCE handle = reinterpret_cast<HINSTANCE>(last_handle);
   Table()[handle] = OpenLibrary{std::move(library), path};
   return handle;
 }

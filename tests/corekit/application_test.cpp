@@ -82,6 +82,15 @@ TEST_F(ApplicationTest, TrayIconNeedsResourcesAndResourcesReplaceEachOther) {
   EXPECT_NE(GetResourceLibrary(loaded), nullptr);
   EXPECT_EQ(FreeResourceLibrary(loaded), 1);
   EXPECT_EQ(FreeResourceLibrary(loaded), 0);
+
+  // A freed handle never names a library opened after it, even one the
+  // allocator places where the freed one was.
+  for (int i = 0; i < 8; ++i) {
+    const HINSTANCE next = LoadResourceLibrary(Wide(kLocales + "/en-us.lres").c_str());
+    ASSERT_NE(next, loaded);
+    EXPECT_EQ(GetResourceLibrary(loaded), nullptr);
+    EXPECT_EQ(FreeResourceLibrary(next), 1);
+  }
 }
 
 TEST(ModuleFolder, IsTheRunningProgramsOrTheLibrarysFolder) {
