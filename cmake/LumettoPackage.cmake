@@ -6,10 +6,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Webcam effects: backgrounds, skins and decorations for any video application")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lumetto adds a virtual camera that any video application can open. It tells the moving\n"
-    "person apart from the still scene, replaces the scene with a picture or an animated movie,\n"
-    "and mixes skins and decorations on top. GStreamer applications open it directly; browsers\n"
-    "and conferencing clients see it through a v4l2loopback device (lumetto-setup loopback).")
+    "Lumetto adds a virtual camera that any video application can open. It tells the moving \
+person apart from the still scene, replaces the scene with a picture or an animated movie, \
+and mixes skins and decorations on top. GStreamer applications open it directly; browsers \
+and conferencing clients see it through a v4l2loopback device (lumetto-setup loopback).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lumetto developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,8 +38,9 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 class Package : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/lumetto-package-XXXXXX";
-    scratch_ = mkdtemp(pattern);
+    // In the build tree: a temporary folder may be mounted without execution.
+    std::string pattern = SCRATCH_DIR "/unpacked-XXXXXX";
+    scratch_ = mkdtemp(pattern.data());
     root_ = scratch_ / "root";
     const Output built =
         Capture("cpack --config " BUILD_DIR "/CPackConfig.cmake -B " + (scratch_ / "out").string());
@@ -97,6 +99,36 @@ TEST_F(Package, LaysItsFilesOutWhereDebianExpectsThem) {
   }
 }
 
+// Installed and purged through dpkg with a database of its own, with the
+// loopback files lumetto-setup writes in between: nothing is left but folders.
+TEST_F(Package, PurgingLeavesNothingBehind) {
+  const Output postrm = Capture("dpkg-deb -I " + deb_.string() + " postrm");
+  // The script runs outside a chroot: it must act under DPKG_ROOT only.
+  ASSERT_TRUE(Has(postrm.text, "rm -f \"$DPKG_ROOT/etc/modprobe.d/lumetto-loopback.conf\"")) << postrm.text;
+  const fs::path machine = scratch_ / "machine";
+  fs::create_directories(machine / "var/lib/dpkg/updates");
+  fs::create_directories(machine / "var/lib/dpkg/info");
+  std::ofstream(machine / "var/lib/dpkg/status") << "";
+  const std::string dpkg =
+      "dpkg --root=" + machine.string() + " --force-depends --force-script-chrootless --force-not-root ";
+  const Output installed = Capture(dpkg + "-i " + deb_.string());
+  ASSERT_EQ(installed.status, 0) << installed.text;
+  EXPECT_TRUE(fs::exists(machine / PREFIX / "bin/lumetto-vcam"));
+  for (const char* written : {"etc/modprobe.d/lumetto-loopback.conf", "etc/modules-load.d/lumetto-loopback.conf"}) {
+    fs::create_directories((machine / written).parent_path());
+    std::ofstream(machine / written) << "options v4l2loopback\n";
+  }
+  const Output purged = Capture(dpkg + "--purge lumetto");
+  ASSERT_EQ(purged.status, 0) << purged.text;
+  for (const auto& entry : fs::recursive_directory_iterator(machine)) {
+    const std::string path = fs::relative(entry.path(), machine).string();
+    if (!path.starts_with("var/lib/dpkg")) {
+      EXPECT_TRUE(entry.is_directory()) << path << " left behind";
+    }
+  }
+  EXPECT_FALSE(fs::exists(machine / PREFIX / "bin"));
+}
+
 // The plugins load from the installed folder, find our libraries through
 // their run path and each other through the registry.
 TEST_F(Package, InstalledPluginsAreFoundAndStream) {
@@ -110,6 +142,36 @@ TEST_F(Package, InstalledPluginsAreFoundAndStream) {
   EXPECT_EQ(streamed.status, 0) << streamed.text;
 }
 
+// Without stand-alone the camera starts the desktop program installed in
+// bin/, found from the plugin folder; this one records its call and fails.
+TEST_F(Package, InstalledCameraStartsTheProgramBesideIt) {
+  const fs::path program = root_ / PREFIX / "bin/lumetto", calls = scratch_ / "calls";
+  fs::remove(program);
+  std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\nexit 1\n";
+  fs::permissions(program, fs::perms::owner_all);
+  const Output streamed = Capture(Isolated("gst-launch-1.0 -q lumettovcamsrc num-buffers=3 ! fakesink"));
+  EXPECT_NE(streamed.status, 0) << "the application did not answer";
+  std::ifstream in(calls);
+  const std::string called(std::istreambuf_iterator<char>(in), {});
+  EXPECT_FALSE(called.empty()) << streamed.text;
+  fs::remove(program);
+}
+
+// Run paths relative to each file, nothing of the build tree.
+TEST_F(Package, EveryBinaryFindsOurLibrariesFromItsOwnFolder) {
+  const std::pair<fs::path, std::string> cases[] = {
+      {fs::path(PREFIX) / "bin/lumetto-vcam", "$ORIGIN/../" LIB_DIR_FROM_PREFIX},
+      {fs::path(LIB_DIR) / "libpixkit.so.0", "$ORIGIN"},
+      {fs::path(PLUGIN_DIR) / "libgstlumettovcam.so", "$ORIGIN/../lumetto"},
+  };
+  for (const auto& [file, runpath] : cases) {
+    const Output dynamic = Capture("readelf -d " + (root_ / file).string());
+    ASSERT_EQ(dynamic.status, 0) << dynamic.text;
+    EXPECT_TRUE(Has(dynamic.text, "(RUNPATH)            Library runpath: [" + runpath + "]\n"))
+        << file << ":\n" << dynamic.text;
+  }
+}
+
 TEST_F(Package, ProgramsRunFromTheInstalledFiles) {
   const Output list = Capture(Isolated((root_ / PREFIX / "bin/lumetto-settings").string() + " list"));
   EXPECT_EQ(list.status, 0) << list.text;
@@ -120,9 +182,35 @@ TEST_F(Package, ProgramsRunFromTheInstalledFiles) {
     const Output libraries = Capture(Isolated("ldd " + (root_ / PREFIX / "bin" / program).string()));
     ASSERT_EQ(libraries.status, 0) << libraries.text;
     EXPECT_FALSE(Has(libraries.text, "not found")) << libraries.text;
-    EXPECT_FALSE(Has(libraries.text, BUILD_DIR)) << libraries.text;
-    EXPECT_TRUE(Has(libraries.text, (root_ / LIB_DIR).string())) << libraries.text;
+    // Found through the run path, so named from the program's folder.
+    EXPECT_TRUE(Has(libraries.text, (root_ / PREFIX / "bin").string() + "/../")) << libraries.text;
+    EXPECT_TRUE(Has(libraries.text, "/lumetto/liblumetto_report.so.0")) << libraries.text;
   }
+}
+
+// The installed user unit, as systemd reads it, with its program where the
+// unpacked tree holds it.
+TEST_F(Package, UserServiceIsAValidUnitLeftDisabled) {
+  if (Capture("command -v systemd-analyze").status != 0) GTEST_SKIP() << "systemd-analyze is not installed";
+  std::ifstream in(root_ / UNIT_DIR / "lumetto-vcam.service");
+  std::string unit(std::istreambuf_iterator<char>(in), {});
+  for (const char* line : {"\nExecStart=/" PREFIX "/bin/lumetto-vcam --standalone\n", "\nRestart=on-failure\n",
+                           "\nWantedBy=default.target\n"})
+    EXPECT_TRUE(Has(unit, line)) << line << " in\n" << unit;
+  const std::string installed = "=/" PREFIX "/bin/";
+  unit.replace(unit.find(installed), installed.size(), "=" + (root_ / PREFIX / "bin").string() + "/");
+  const fs::path runtime = scratch_ / "runtime", copy = scratch_ / "units" / "lumetto-vcam.service";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  fs::create_directories(copy.parent_path());
+  std::ofstream(copy) << unit;
+  const Output verified =
+      Capture("XDG_RUNTIME_DIR=" + runtime.string() + " systemd-analyze verify --user --man=no " + copy.string());
+  EXPECT_EQ(verified.status, 0) << verified.text;
+  EXPECT_EQ(verified.text, "");
+  // Disabled: nothing in the package links it into a target.
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    EXPECT_FALSE(Has(entry.path().string(), ".wants")) << entry.path();
 }
 
 }  // namespace
