@@ -143,14 +143,17 @@ void LoadNow(const LoopbackSetup& setup, int number) {
 
 }  // namespace
 
+bool LoopbackModuleInstalled(const LoopbackSetup& setup) {
+  if (ModuleInstalled(setup.root)) return true;
+  std::fprintf(stderr,
+               "lumetto-setup: the %s kernel module is not installed for this kernel (%s).\n"
+               "Install it with 'apt install v4l2loopback-dkms', then run 'lumetto-setup loopback' again.\n",
+               kModule, KernelRelease().c_str());
+  return false;
+}
+
 int SetUpLoopback(const LoopbackSetup& setup) {
-  if (!ModuleInstalled(setup.root)) {
-    std::fprintf(stderr,
-                 "lumetto-setup: the %s kernel module is not installed for this kernel (%s).\n"
-                 "Install it with 'apt install v4l2loopback-dkms', then run 'lumetto-setup loopback' again.\n",
-                 kModule, KernelRelease().c_str());
-    return 1;
-  }
+  if (!LoopbackModuleInstalled(setup)) return 1;
   std::optional<int> number = StoredNumber(setup.OptionFile());
   if (!number) number = FreeNumber(setup.root);
   if (!number) {

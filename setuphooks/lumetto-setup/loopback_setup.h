@@ -16,6 +16,9 @@ struct LoopbackSetup {
   std::filesystem::path LoadFile() const { return root / "etc/modules-load.d/lumetto-loopback.conf"; }
 };
 
+// Whether the module is installed for the running kernel; when not, says
+// which package brings it on standard error.
+bool LoopbackModuleInstalled(const LoopbackSetup& setup);
 // Writes both files and loads the module when it can, saying what it did on
 // standard output and what failed on standard error. Exit status: 0 done,
 // 1 failed (or the module is not installed, which it says how to mend).

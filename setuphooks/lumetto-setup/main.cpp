@@ -50,6 +50,8 @@ int Loopback(bool remove) {
     setup.root = root;
     setup.testRoot = true;
   } else if (geteuid() != 0) {
+    // Nothing to ask the password for when the module is missing.
+    if (!remove && !LoopbackModuleInstalled(setup)) return 1;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     for (const char* pkexec : {"/usr/bin/pkexec", "/bin/pkexec"}) {
