@@ -232,8 +232,11 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
     gst_buffer_unref(sample);
     return LostCamera(self);
   }
-  if (!out.started || out.exchange.Stopped()) {
-    GST_DEBUG_OBJECT(self, "%s: end of stream", out.started ? "the capture graph stopped" : "the camera never opened");
+  // A sample taken just before the graph stopped for a rebuild (a camera
+  // change) is a frame in order like any other: it goes out, and the next
+  // wait sees the rebuild. Only a camera that never opened ends the stream.
+  if (!out.started) {
+    GST_DEBUG_OBJECT(self, "the camera never opened: end of stream");
     gst_buffer_unref(sample);
     return GST_FLOW_EOS;
   }
