@@ -94,7 +94,8 @@ TEST_F(Package, LaysItsFilesOutWhereDebianExpectsThem) {
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     const std::string path = fs::relative(entry.path(), root_).string();
     EXPECT_TRUE(fs::path(PREFIX).string().starts_with(path) || path.starts_with(PREFIX "/")) << path;
-    for (const char* builtOnly : {"_tests", "_bench", "_fuzz", "lres-build", "skin-movie", "lumetto-icon", "/include/"})
+    for (const char* builtOnly :
+         {"_tests", "_bench", "_fuzz", "gallery", "lres-build", "skin-movie", "lumetto-icon", "/include/"})
       EXPECT_FALSE(Has(path, builtOnly)) << path;
   }
 }
