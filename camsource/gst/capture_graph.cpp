@@ -286,6 +286,10 @@ int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
 
 int CaptureGraph::BindSourceDevice() {
   std::lock_guard lock(graphLock_);
+  if (placeholder_) {
+    GST_INFO("placeholder: the white-frame source stands in and the camera stays closed");
+    return BuildOnWhiteSource(false);
+  }
   APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
   if (!devices.Enumerate(0) || !settings_) {
     GST_INFO("no cameras listed: the white-frame source stands in");

@@ -53,6 +53,11 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   std::vector<VideoFormat> OutputFormats() const;
   GstElement* MixerElement() const { return mixer_element_.get(); }
 
+  // While set, the graph is built on the white-frame source whatever
+  // "SourceDevice" names, so the camera stays closed (and its choice stored).
+  void SetPlaceholder(bool on) { placeholder_ = on; }
+  bool Placeholder() const { return placeholder_; }
+
   // Chooses the camera from "SourceDevice" and builds on it, falling back to
   // the white-frame source; 1 when a graph was built.
   int BindSourceDevice();
@@ -83,5 +88,6 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   bool connected_ = false;
   std::atomic<bool> resetPending_{false};
   std::atomic<bool> deviceLost_{false};
-  std::atomic<bool> watching_{false};  // between Run and Stop: errors of the camera mean it is lost
+  std::atomic<bool> watching_{false};
+  std::atomic<bool> placeholder_{false};  // between Run and Stop: errors of the camera mean it is lost
 };

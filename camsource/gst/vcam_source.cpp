@@ -39,6 +39,7 @@ struct Output {
   GstClock* clock = CameraClockNew();
 
   std::mutex stateLock;
+  std::mutex switchLock;  // one change between placeholder and camera at a time
   FormatList formats;
   VideoFormat current;
   std::string application;  // the desktop program; empty: the installed one
@@ -94,7 +95,7 @@ struct VcamSourceClass {
 
 G_DEFINE_TYPE(VcamSource, vcam_source, GST_TYPE_PUSH_SRC)
 
-enum { kPropStandAlone = 1, kPropFormatIndex, kPropApplication };
+enum { kPropStandAlone = 1, kPropFormatIndex, kPropApplication, kPropPlaceholder };
 
 VcamSource* Cast(gpointer p) { return reinterpret_cast<VcamSource*>(p); }
 
@@ -231,8 +232,11 @@ GstFlowReturn Create(GstPushSrc* src, GstBuffer** result) {
     gst_buffer_unref(sample);
     return LostCamera(self);
   }
-  if (!out.started || out.exchange.Stopped()) {
-    GST_DEBUG_OBJECT(self, "%s: end of stream", out.started ? "the capture graph stopped" : "the camera never opened");
+  // A sample taken just before the graph stopped for a rebuild (a camera
+  // change) is a frame in order like any other: it goes out, and the next
+  // wait sees the rebuild. Only a camera that never opened ends the stream.
+  if (!out.started) {
+    GST_DEBUG_OBJECT(self, "the camera never opened: end of stream");
     gst_buffer_unref(sample);
     return GST_FLOW_EOS;
   }
@@ -348,7 +352,22 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   return result;
 }
 
+// A streaming camera changes source at once, its output waiting for the
+// rebuilt graph's first frame; one not streaming yet does when it opens.
+void SetPlaceholder(VcamSource* self, bool on) {
+  Output& out = *self->output;
+  std::lock_guard switching(out.switchLock);
+  if (out.graph.Placeholder() == on) return;
+  out.graph.SetPlaceholder(on);
+  if (!out.graphStarted || out.graph.GetState() != APP_DSHOW::kGraphRunning) return;
+  GST_INFO_OBJECT(self, on ? "closing the camera: the placeholder stands in" : "opening the camera");
+  if (!out.graph.ChangeSourceDevice(out.Current()))
+    GST_WARNING_OBJECT(self, "the capture graph does not run again: %s",
+                       out.graph.Errors().GetLastError().GetDescription().c_str());
+}
+
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+  if (id == kPropPlaceholder) return SetPlaceholder(Cast(object), g_value_get_boolean(value));
   Output& out = *Cast(object)->output;
   std::lock_guard lock(out.stateLock);
   switch (id) {
@@ -382,6 +401,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
     case kPropStandAlone: g_value_set_boolean(value, out.standAlone); break;
     case kPropFormatIndex: g_value_set_int(value, out.formatIndex); break;
     case kPropApplication: g_value_set_string(value, out.application.c_str()); break;
+    case kPropPlaceholder: g_value_set_boolean(value, out.graph.Placeholder()); break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
   }
 }
@@ -416,6 +436,12 @@ void vcam_source_class_init(VcamSourceClass* klass) {
       g_param_spec_string("application", "Application",
                           "The Lumetto desktop program to start (empty: the one installed beside the camera)", "",
                           GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY)));
+
+  g_object_class_install_property(
+      object, kPropPlaceholder,
+      g_param_spec_boolean("placeholder", "Placeholder",
+                           "Keep the camera closed and send the white-frame source with the skin instead", FALSE,
+                           GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING)));
 
   GstElementClass* element = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element, "Lumetto Virtual Cam", "Source/Video",

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <cerrno>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +305,105 @@ TEST_F(VcamSource, LinkedApplicationReceivesTheDeliveredFrames) {
   size_t frames = 0;
   for (size_t at = 0; (at = lines.find("frame 230400 ", at)) != std::string::npos; ++at) ++frames;
   EXPECT_EQ(frames, 20u) << "every delivered frame arrives whole";
+}
+
+// A clip whose frame i is flat grey of level Level(i), listed as a camera and chosen.
+constexpr int kNumberedFrames = 100;
+uint8_t Level(int frame) { return uint8_t(20 + 2 * frame); }
+
+bool WriteNumberedClip(const std::string& clip) {
+  const std::string raw = clip + ".raw";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    for (int i = 0; i < kNumberedFrames; ++i) out << std::string(320 * 240 * 3, char(Level(i)));
+  }
+  const bool written = pipeline_run::PlayToEnd("filesrc location=\"" + raw +
+                                               "\" ! rawvideoparse width=320 height=240 format=bgr framerate=15/1 ! "
+                                               "avimux ! filesink location=\"" + clip + "\"") == GST_MESSAGE_EOS;
+  fs::remove(raw);
+  return written;
+}
+
+// Frames seen by the sink, for a test thread waiting on a count.
+struct SwitchRecord {
+  std::mutex lock;
+  std::condition_variable grew;
+  std::vector<Frame> frames;
+  int white = 0, camera = 0;
+
+  static void OnFrame(GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+    auto* r = static_cast<SwitchRecord*>(data);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_READ);
+    const size_t middle = (size_t(120) * 320 + 160) * 3;
+    const Frame f{GST_BUFFER_PTS(buffer), map.data[middle], map.data[middle + 1], map.data[middle + 2], false};
+    gst_buffer_unmap(buffer, &map);
+    std::lock_guard hold(r->lock);
+    r->frames.push_back(f);
+    ++(f.b == 255 ? r->white : r->camera);
+    r->grew.notify_all();
+  }
+  bool WaitFor(int& counter, int count) {
+    std::unique_lock hold(lock);
+    return grew.wait_for(hold, std::chrono::seconds(30), [&] { return counter >= count; });
+  }
+};
+
+// Placeholder, camera, placeholder again under one running stream: the
+// camera's frames arrive from its first, each once and in order, between
+// unbroken runs of white frames, with time stamps that only grow.
+TEST_F(VcamSource, SwitchesBetweenPlaceholderAndCameraWithoutLosingOrRepeatingFrames) {
+  const std::string clip = (dir_ / "numbered.avi").string();
+  ASSERT_TRUE(WriteNumberedClip(clip));
+  ASSERT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
+  Store("SourceDevice", RegValue::Sz(platform::ToUtf16(clip)));
+  Store("StartDelay", RegValue::Dword(100000000));  // the mixing filter passes every frame as it comes
+
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+  g_object_set(camera, "stand-alone", TRUE, "placeholder", TRUE, nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+  SwitchRecord record;
+  g_signal_connect(sink, "handoff", G_CALLBACK(SwitchRecord::OnFrame), &record);
+  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
+  gst_element_link(camera, sink);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+
+  ASSERT_TRUE(record.WaitFor(record.white, 5));
+  EXPECT_EQ(record.camera, 0) << "the camera stays closed behind the placeholder";
+  g_object_set(camera, "placeholder", FALSE, nullptr);
+  // Back to the placeholder well within the clip's first pass.
+  ASSERT_TRUE(record.WaitFor(record.camera, 10));
+  g_object_set(camera, "placeholder", TRUE, nullptr);
+  int whiteBefore;
+  {
+    std::lock_guard hold(record.lock);
+    whiteBefore = record.white;
+  }
+  ASSERT_TRUE(record.WaitFor(record.white, whiteBefore + 5));
+  GstMessage* ended = gst_bus_pop_filtered(gst_element_get_bus(pipeline),
+                                           GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  EXPECT_EQ(ended, nullptr) << "the stream goes on across both switches";
+  if (ended) gst_message_unref(ended);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+
+  const std::vector<Frame>& frames = record.frames;
+  size_t at = 0;
+  while (at < frames.size() && frames[at].b == 255) ++at;
+  ASSERT_GE(at, 5u);
+  ASSERT_LT(at, frames.size());
+  EXPECT_EQ(frames[at].b, Level(0)) << "the camera's first frame comes first";
+  int expected = 0, cameraFrames = 0;
+  for (; at < frames.size() && frames[at].b != 255; ++at, ++cameraFrames) {
+    EXPECT_EQ(frames[at].b, Level(expected)) << "camera frame " << cameraFrames;
+    EXPECT_EQ(frames[at].g, frames[at].b);
+    ++expected;
+  }
+  EXPECT_GE(cameraFrames, 10);
+  for (; at < frames.size(); ++at) EXPECT_EQ(frames[at].b, 255) << "no camera frame after the placeholder is back";
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_GT(frames[i].pts, frames[i - 1].pts) << i;
 }
 
 TEST_F(VcamSource, DeviceMonitorListsTheVirtualCamera) {

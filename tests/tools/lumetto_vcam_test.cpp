@@ -80,7 +80,7 @@ TEST_F(LumettoVcam, SaysWhyItsOutputCannotBeMadeAndOutlivesABadPicture) {
 TEST_F(LumettoVcam, ExplainsWhatIsMissingAndRefusesBadArguments) {
   if (fs::exists("/sys/module/v4l2loopback")) GTEST_SKIP() << "this machine has a loopback device";
   EXPECT_EQ(Run("--standalone --frames 1"), 1);
-  EXPECT_NE(said_.find("modprobe v4l2loopback"), std::string::npos) << said_;
+  EXPECT_NE(said_.find("lumetto-setup loopback"), std::string::npos) << said_;
   EXPECT_EQ(Run("--device /dev/null --frames 1"), 1);
   EXPECT_NE(said_.find("is not a v4l2loopback device"), std::string::npos) << said_;
   for (const char* bad : {"--frames 0", "--frames many", "--format -2", "--output a.avi --window", "--colour red"}) {

@@ -11,18 +11,34 @@
 #include <vector>
 
 const char* const kLoopbackHelp =
-    "No v4l2loopback device was found. Create one with:\n"
-    "  sudo modprobe v4l2loopback video_nr=10 card_label=\"Lumetto Virtual Cam\" exclusive_caps=1\n"
-    "then run lumetto-vcam --device /dev/video10. Without one, lumetto-vcam can still write the\n"
-    "camera's picture to a file (--output FILE.avi) or show it in a window (--window).\n";
+    "No v4l2loopback device was found. Set one up once with:\n"
+    "  lumetto-setup loopback\n"
+    "(it asks for the administrator's password and says which package to install when the\n"
+    "module is missing). Without one, lumetto-vcam can still write the camera's picture to a\n"
+    "file (--output FILE.avi) or show it in a window (--window).\n";
 
-bool IsLoopbackDevice(const std::string& node) {
+namespace {
+
+constexpr const char* kOurLabel = "Lumetto Virtual Cam";
+
+// The driver's capabilities, when the node answers.
+bool QueryCapabilities(const std::string& node, v4l2_capability& caps) {
   const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  v4l2_capability caps{};
   const bool ok = ::ioctl(fd, VIDIOC_QUERYCAP, &caps) == 0;
   ::close(fd);
-  return ok && std::strstr(reinterpret_cast<const char*>(caps.driver), "loopback") != nullptr;
+  return ok;
+}
+
+bool IsLoopback(const v4l2_capability& caps) {
+  return std::strstr(reinterpret_cast<const char*>(caps.driver), "loopback") != nullptr;
+}
+
+}  // namespace
+
+bool IsLoopbackDevice(const std::string& node) {
+  v4l2_capability caps{};
+  return QueryCapabilities(node, caps) && IsLoopback(caps);
 }
 
 std::optional<std::string> FindLoopbackDevice() {
@@ -31,7 +47,13 @@ std::optional<std::string> FindLoopbackDevice() {
   for (const auto& entry : std::filesystem::directory_iterator("/dev", ec))
     if (entry.path().filename().string().starts_with("video")) nodes.push_back(entry.path().string());
   std::sort(nodes.begin(), nodes.end());
-  for (const std::string& node : nodes)
-    if (IsLoopbackDevice(node)) return node;
-  return std::nullopt;
+  // The one lumetto-setup made comes first, then any other.
+  std::optional<std::string> first;
+  for (const std::string& node : nodes) {
+    v4l2_capability caps{};
+    if (!QueryCapabilities(node, caps) || !IsLoopback(caps)) continue;
+    if (!std::strcmp(reinterpret_cast<const char*>(caps.card), kOurLabel)) return node;
+    if (!first) first = node;
+  }
+  return first;
 }

@@ -7,7 +7,8 @@
 
 // Whether the node is a loopback device (its driver says so).
 bool IsLoopbackDevice(const std::string& node);
-// The first loopback device of the machine, if any.
+// The loopback device labelled "Lumetto Virtual Cam", else the first
+// loopback device of the machine, if any.
 std::optional<std::string> FindLoopbackDevice();
 
 // What to tell someone without a loopback device.

@@ -2,17 +2,26 @@
 // GStreamer. It opens lumettovcamsrc and sends its picture to a v4l2loopback
 // device (or a video file, or a window) until stopped, showing the frames per
 // second it delivers. Ctrl-C ends the stream cleanly and releases the camera.
+//
+// Into a loopback device the real camera is open only while somebody reads
+// the device; until then a placeholder (the white-frame source with the skin)
+// keeps the device fed, so it never disappears from the applications' lists.
 #include <glib-unix.h>
+#include <unistd.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "camera_demand.h"
+#include "device_readers.h"
 #include "loopback.h"
 #include "platform/image_codec.h"
 
@@ -20,15 +29,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumetto-vcam [--device /dev/videoN | --output FILE.avi | --window] [--frames N]\n"
-    "                    [--format INDEX] [--standalone] [--snapshot FILE.png]\n"
-    "Sends the Lumetto virtual camera's picture to a v4l2loopback device (the first one found\n"
-    "when none is named), to a video file or to a window. --frames stops after N frames,\n"
+    "                    [--format INDEX] [--standalone] [--always-on] [--snapshot FILE.png]\n"
+    "Sends the Lumetto virtual camera's picture to a v4l2loopback device (the Lumetto one, else\n"
+    "the first one found, when none is named), to a video file or to a window. A loopback\n"
+    "device gets a placeholder picture until an application reads it, and the real camera\n"
+    "while one does; --always-on keeps the camera open throughout. --frames stops after N frames,\n"
     "--format picks the output format by its position in the camera's list, --standalone\n"
     "streams without the Lumetto application, --snapshot keeps the last frame as a PNG.\n";
 
 struct Options {
   std::string device, output, snapshot;
-  bool window = false, standAlone = false;
+  bool window = false, standAlone = false, alwaysOn = false;
   int frames = -1, format = -1;
 };
 
@@ -50,6 +61,7 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a == "--snapshot" && hasValue) o.snapshot = argv[++i];
     else if (a == "--window") o.window = true;
     else if (a == "--standalone") o.standAlone = true;
+    else if (a == "--always-on") o.alwaysOn = true;
     else if (a == "--frames" && hasValue) {
       if (!ParseCount(argv[++i], o.frames, 1)) return "--frames takes a count";
     } else if (a == "--format" && hasValue) {
@@ -81,6 +93,49 @@ GstElement* OutputBranch(const Options& o, std::string& error) {
     if (failure) g_error_free(failure);
   }
   return bin;
+}
+
+// The camera opened while somebody reads the loopback device.
+struct OnDemand {
+  GstElement* camera = nullptr;
+  std::unique_ptr<DeviceReaders> readers;
+  CameraDemand demand{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
+  guint watch = 0, timer = 0;
+};
+
+gboolean Reconsider(gpointer data);
+
+// Switches when the demand says so, and looks again when it may change.
+void Apply(OnDemand& d) {
+  const auto now = CameraDemand::Clock::now();
+  if (const bool wanted = d.demand.Wanted(now); wanted != d.demand.Open()) {
+    if (wanted) std::fprintf(stderr, "lumetto-vcam: %d reading: opening the camera\n", d.readers->Readers());
+    else std::fputs("lumetto-vcam: nobody reading: closing the camera\n", stderr);
+    g_object_set(d.camera, "placeholder", gboolean(!wanted), nullptr);
+    d.demand.SetOpen(wanted);
+  }
+  if (d.timer) g_source_remove(d.timer);
+  d.timer = 0;
+  if (const auto next = d.demand.NextChange()) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now).count();
+    d.timer = g_timeout_add(guint(std::max<long long>(wait, 0) + 1), Reconsider, &d);
+  }
+}
+
+gboolean Reconsider(gpointer data) {
+  auto& d = *static_cast<OnDemand*>(data);
+  d.timer = 0;
+  Apply(d);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnReadersChanged(gint, GIOCondition, gpointer data) {
+  auto& d = *static_cast<OnDemand*>(data);
+  d.demand.SetReaders(d.readers->Drain(), CameraDemand::Clock::now());
+  Apply(d);
+  if (!d.readers->Gone()) return G_SOURCE_CONTINUE;
+  d.watch = 0;
+  return G_SOURCE_REMOVE;
 }
 
 struct Run {
@@ -230,12 +285,22 @@ int main(int argc, char** argv) {
   gst_object_unref(bus);
   const guint interrupt = g_unix_signal_add(SIGINT, OnInterrupt, &run);
   const guint terminate = g_unix_signal_add(SIGTERM, OnInterrupt, &run);
-  const guint rate = g_timeout_add_seconds(1, ReportRate, &run);
 
-  std::fprintf(stderr, "lumetto-vcam: sending to %s (Ctrl-C stops)\n",
+  // Into a loopback device, the camera waits for a reader.
+  OnDemand onDemand;
+  const bool demandDriven = !o.device.empty() && !o.alwaysOn;
+  if (demandDriven) {
+    onDemand.camera = camera;
+    g_object_set(camera, "placeholder", TRUE, nullptr);
+  }
+  // A journal gets the switches, not a rate line every second.
+  const guint rate = isatty(STDERR_FILENO) ? g_timeout_add_seconds(1, ReportRate, &run) : 0;
+
+  std::fprintf(stderr, "lumetto-vcam: sending to %s%s (Ctrl-C stops)\n",
                !o.output.empty() ? o.output.c_str()
                : o.window        ? "a window"
-                                 : o.device.c_str());
+                                 : o.device.c_str(),
+               demandDriven ? ", the camera opened while an application reads it" : "");
   if (gst_element_set_state(run.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // The element that failed (an output file that cannot be made, say) has
     // posted why; the main loop that would show it does not run.
@@ -247,6 +312,16 @@ int main(int argc, char** argv) {
     gst_object_unref(failed);
     run.status = 1;
   }
+  if (!run.status && demandDriven) {
+    // The output holds the device from here on: only others' opens are seen.
+    onDemand.readers = std::make_unique<DeviceReaders>(o.device);
+    if (!onDemand.readers->Error().empty()) {
+      std::fprintf(stderr, "lumetto-vcam: %s; the camera stays open\n", onDemand.readers->Error().c_str());
+      g_object_set(camera, "placeholder", FALSE, nullptr);
+    } else {
+      onDemand.watch = g_unix_fd_add(onDemand.readers->Descriptor(), G_IO_IN, OnReadersChanged, &onDemand);
+    }
+  }
   if (!run.status) g_main_loop_run(run.loop);
   gst_element_set_state(run.pipeline, GST_STATE_NULL);
   ReportRate(&run);
@@ -254,7 +329,9 @@ int main(int argc, char** argv) {
 
   if (run.keepLast && !run.status && !WriteSnapshot(run.last, o.snapshot)) run.status = 1;
   if (run.last) gst_sample_unref(run.last);
-  g_source_remove(rate);
+  if (rate) g_source_remove(rate);
+  if (onDemand.watch) g_source_remove(onDemand.watch);
+  if (onDemand.timer) g_source_remove(onDemand.timer);
   g_source_remove(interrupt);
   g_source_remove(terminate);
   gst_object_unref(run.pipeline);
