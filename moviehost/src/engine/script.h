@@ -12,21 +12,15 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <variant>
 
 #include "engine/limit_reports.h"
 #include "engine/script_memory.h"
+#include "engine/script_value.h"
 #include "engine/stage.h"
 #include "platform/ticks.h"
 
 namespace SWF::engine {
 
-struct ClipRef {
-  uint64_t serial = 0;
-};
-struct Undefined {};
-struct Null {};
-using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef>;
 
 class Script {
  public:

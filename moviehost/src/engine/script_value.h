@@ -1,0 +1,35 @@
+// The one value model of the interpreter: what a stack slot, a register, a
+// variable or a local holds, and the conversions between its kinds, which
+// depend on the movie's file version as the player's do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace SWF::engine {
+
+struct ClipRef {
+  uint64_t serial = 0;
+};
+struct Undefined {};
+struct Null {};
+// A built-in object scripts can name but not change (Math).
+struct Builtin {
+  std::string name;
+};
+using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef, Builtin>;
+
+double ToNumber(const Value& v, uint8_t version);
+std::string ToString(const Value& v);
+bool ToBoolean(const Value& v, uint8_t version);
+// The loose equality of `==`: undefined equals null, other kinds compare as numbers.
+bool LooseEquals(const Value& a, const Value& b, uint8_t version);
+bool StrictEquals(const Value& a, const Value& b, uint8_t version);
+// A number as the 32-bit integer the bit operators take.
+int32_t ToInt32(const Value& v, uint8_t version);
+// What a value holds, as charged to the scripts' memory.
+size_t Bytes(const Value& v);
+
+}  // namespace SWF::engine
