@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/characters.h"
+#include "engine/drawing.h"
 #include "format/types.h"
 
 namespace SWF::engine {
@@ -42,6 +43,12 @@ struct Clip {
   std::map<int, std::unique_ptr<Clip>> children;
 
   mutable std::shared_ptr<const MorphFrame> morph;
+
+  // Drawn by its drawing methods, below its children; made on first use.
+  std::unique_ptr<Drawing> drawing;
+  // setMask: the clip whose fills this one shows through, and on that clip,
+  // the one it masks (a mask is not drawn by itself). Serials, 0 for none.
+  uint64_t maskedBy = 0, masks = 0;
 
   bool IsSprite() const { return timeline != nullptr; }
 };

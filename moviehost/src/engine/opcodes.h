@@ -67,6 +67,7 @@ enum class Op : uint8_t {
   kConstantPool = 0x88,
   kSetTarget = 0x8B,
   kGotoLabel = 0x8C,
+  kDefineFunction2 = 0x8E,
   kPush = 0x96,
   kJump = 0x99,
   kDefineFunction = 0x9B,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing.h"
 #include "engine/opcodes.h"
 #include "format/reader.h"
 
@@ -44,7 +45,8 @@ format::Matrix GlobalMatrix(const Clip& clip) {
   return m;
 }
 
-constexpr size_t kNodeBytes = 64;  // a map entry besides its key and value
+constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
+constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
 
 // A function call's locals, charged to the scripts' memory while it runs.
 class Locals {
@@ -420,35 +422,189 @@ class Interpreter {
     else if (m == "startdrag") StartDrag(c, !args.empty() && Truthy(args[0]));
     else if (m == "stopdrag") s_.dragged_ = 0;
     else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
+    else if (m == "removemovieclip") stage_.Remove(c);
+    else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
+    else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
+    else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
+    else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
+    else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
+    else DrawingMethod(c, m, args);
     return Undefined{};
+  }
+
+  Value CreateEmptyClip(Clip& parent, const std::vector<Value>& args) {
+    const double depth = Num(args[1]);
+    if (!std::isfinite(depth)) return Undefined{};
+    Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), int(std::clamp(depth, -16384.0, 2130690045.0)));
+    return made ? Value(ClipRef{made->serial}) : Value(Undefined{});
+  }
+
+  static double NextHighestDepth(const Clip& c) {
+    return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) + 1);
+  }
+
+  // Swaps places with a sibling, or moves to a depth, swapping with whatever
+  // is there.
+  void SwapDepths(Clip& c, const Value& with) {
+    if (!c.parent) return;
+    int to;
+    if (Clip* other = ClipOf(with)) {
+      if (other->parent != c.parent) return;
+      to = other->depth;
+    } else {
+      const double d = Num(with);
+      if (!std::isfinite(d)) return;
+      to = int(std::clamp(d, -16384.0, 2130690045.0));
+    }
+    auto& siblings = c.parent->children;
+    const int from = c.depth;
+    if (to == from) return;
+    auto mine = siblings.extract(from);
+    auto theirs = siblings.extract(to);
+    mine.key() = to;
+    mine.mapped()->depth = to;
+    siblings.insert(std::move(mine));
+    if (theirs) {
+      theirs.key() = from;
+      theirs.mapped()->depth = from;
+      siblings.insert(std::move(theirs));
+    }
+  }
+
+  void SetMask(Clip& c, const Value& mask) {
+    if (Clip* old = stage_.Find(c.maskedBy)) old->masks = 0;
+    c.maskedBy = 0;
+    Clip* m = ClipOf(mask);
+    if (!m || m == &c) return;
+    if (Clip* before = stage_.Find(m->masks)) before->maskedBy = 0;
+    c.maskedBy = m->serial;
+    m->masks = c.serial;
+  }
+
+  // A colour from a number (0xRRGGBB) and an alpha in percent, as the
+  // drawing methods take them.
+  format::Rgba Colour(const Value& rgb, const Value* alpha) {
+    const uint32_t n = uint32_t(ToInt32(rgb, version_));
+    double a = alpha ? Num(*alpha) : 100;
+    if (std::isnan(a)) a = 0;
+    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
+  }
+
+  void DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+    // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
+    auto point = [&](size_t i, format::Point& p) {
+      if (i + 1 >= args.size()) return false;
+      const double x = Num(args[i]), y = Num(args[i + 1]);
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
+      return true;
+    };
+    static const char* const kMethods[] = {"beginfill", "endfill", "linestyle", "moveto", "lineto", "curveto", "clear"};
+    if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
+        std::end(kMethods))
+      return;
+    if (!c.drawing) c.drawing = std::make_unique<Drawing>();
+    Drawing& d = *c.drawing;
+    format::Point p, q;
+    if (m == "beginfill") {
+      const bool none = args.empty() || std::holds_alternative<Undefined>(args[0]);
+      if (none) {
+        d.EndFill();
+      } else {
+        format::FillStyle fill;
+        fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
+        d.BeginFill(fill);
+      }
+    } else if (m == "endfill") {
+      d.EndFill();
+    } else if (m == "linestyle") {
+      const double width = args.empty() ? NAN : Num(args[0]);
+      if (std::isnan(width)) {
+        d.LineStyle(std::nullopt);
+      } else {
+        format::LineStyle line;
+        line.width = uint16_t(std::lround(std::clamp(width, 0.0, 255.0) * 20));
+        line.color = Colour(args.size() > 1 ? args[1] : Value(0.0), args.size() > 2 ? &args[2] : nullptr);
+        d.LineStyle(line);
+      }
+    } else if (m == "moveto") {
+      if (point(0, p)) d.MoveTo(p);
+    } else if (m == "lineto") {
+      if (point(0, p)) d.LineTo(p);
+    } else if (m == "curveto") {
+      if (point(0, q) && point(2, p)) d.CurveTo(q, p);
+    } else {
+      d.Clear();
+    }
+    s_.ChargeDrawing(c);
   }
 
   Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
+    if (method.empty()) return Invoke(object, scope_.thisClip, args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
-    if (Clip* c = ClipOf(object)) return CallClipMethod(*c, m, args);
+    Clip* c = ClipOf(object);
+    if (!c) return Undefined{};
+    const Value own = Property(*c, method);
+    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, c->serial, args);
+    return CallClipMethod(*c, m, args);
+  }
+
+  // A name called as a function: a function stored under it, a global
+  // function, or else a method of the target clip, as scripts on a timeline
+  // call its drawing methods by name.
+  Value CallFunction(const std::string& name, const std::vector<Value>& args) {
+    const Value named = Lookup(name);
+    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, scope_.thisClip, args);
+    const std::string n = Lower(name);
+    if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
+    if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
+    if (n == "number" && !args.empty()) return Num(args[0]);
+    if (n == "string" && !args.empty()) return Str(args[0]);
+    if (Clip* c = Target()) return CallClipMethod(*c, n, args);
     return Undefined{};
   }
 
-  Value CallFunction(const std::string& name, const std::vector<Value>& args) {
-    auto it = s_.functions_.find(name);
-    if (it == s_.functions_.end()) {
-      const std::string n = Lower(name);
-      if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
-      if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
-      if (n == "number" && !args.empty()) return Num(args[0]);
-      if (n == "string" && !args.empty()) return Str(args[0]);
+  // Runs a function value with `self` as this; its variables are those of
+  // the clip it was defined on while that clip lives.
+  Value Invoke(const Value& callee, uint64_t self, const std::vector<Value>& args) {
+    const auto* ref = std::get_if<FunctionRef>(&callee);
+    if (!ref) return Undefined{};
+    const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
+    Clip* home = stage_.Find(f->home);
+    Clip* thisClip = stage_.Find(self);
+    if (!home) home = thisClip;
+    if (!home) return Undefined{};
+    if (depth_ + 1 > Script::kMaxCallDepth) {
+      s_.reports_.Once(LimitReports::kCallDepth, "functions called each other more than " +
+                                                     std::to_string(Script::kMaxCallDepth) +
+                                                     " deep; the deeper calls were skipped");
       return Undefined{};
     }
-    Clip* self = This();
-    if (!self) return Undefined{};
     Locals locals(memory_);
-    for (size_t i = 0; i < it->second.params.size(); ++i)
-      locals.Set(it->second.params[i], i < args.size() ? args[i] : Undefined{});
-    const std::vector<uint8_t> body = it->second.body;  // the table may change while it runs
-    Interpreter inner(s_, *self, depth_ + 1, &locals);
+    Interpreter inner(s_, *home, depth_ + 1, &locals);
+    inner.scope_.thisClip = thisClip ? self : home->serial;
+    if (f->registers) {
+      inner.registers_.resize(std::max<size_t>(4, f->registers));
+      // The preload flags, in register order: this, arguments, super, _root,
+      // _parent, _global. Arrays and super are not in the subset: their
+      // registers stay undefined.
+      unsigned reg = 1;
+      Clip* me = stage_.Find(inner.scope_.thisClip);
+      if (f->preload & 0x01) inner.SetRegister(reg++, ClipRef{inner.scope_.thisClip});
+      if (f->preload & 0x04) ++reg;
+      if (f->preload & 0x10) ++reg;
+      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
+      if (f->preload & 0x80)
+        inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
+    }
+    for (size_t i = 0; i < f->params.size(); ++i) {
+      const Value arg = i < args.size() ? args[i] : Undefined{};
+      if (f->params[i].first) inner.SetRegister(f->params[i].first, arg);
+      else locals.Set(f->params[i].second, arg);
+    }
     inner.steps_ = steps_;
-    inner.Run(body);
+    inner.Run(f->body);
     steps_ = inner.steps_;
     return inner.result;
   }
@@ -685,11 +841,13 @@ class Interpreter {
   }
   void StoreRegister(Step& step) {
     const unsigned reg = step.args.U8();
-    if (reg < 4 && !stack_.empty()) {
-      Hold(Bytes(stack_.back()));
-      Unhold(Bytes(registers_[reg]));
-      registers_[reg] = stack_.back();
-    }
+    if (!stack_.empty()) SetRegister(reg, stack_.back());
+  }
+  void SetRegister(unsigned reg, const Value& v) {
+    if (reg >= registers_.size()) return;
+    Hold(Bytes(v));
+    Unhold(Bytes(registers_[reg]));
+    registers_[reg] = v;
   }
   void PushAction(Step& step) {
     format::Reader& r = step.args;
@@ -707,7 +865,7 @@ class Interpreter {
         case 3: Push(Undefined{}); break;
         case 4: {
           const unsigned reg = r.U8();
-          Push(reg < 4 ? registers_[reg] : Value(Undefined{}));
+          Push(reg < registers_.size() ? registers_[reg] : Value(Undefined{}));
           break;
         }
         case 5: Push(r.U8() != 0); break;
@@ -748,19 +906,39 @@ class Interpreter {
     const int16_t offset = step.args.S16();
     if (Truthy(Pop())) JumpTo(step, offset);
   }
+  // Both forms of definition: a named function is stored like a variable
+  // by that name, an unnamed one is pushed as a value.
   void DefineFunction(Step& step) {
+    auto f = std::make_shared<ScriptFunction>();
     const std::string name = step.args.String();
-    Script::Function f;
     const unsigned n = step.args.U16();
-    for (unsigned i = 0; i < n; ++i) f.params.push_back(step.args.String());
+    for (unsigned i = 0; i < n; ++i) f->params.emplace_back(0, step.args.String());
+    Define(step, name, std::move(f));
+  }
+  void DefineFunction2(Step& step) {
+    auto f = std::make_shared<ScriptFunction>();
+    const std::string name = step.args.String();
+    const unsigned n = step.args.U16();
+    f->registers = step.args.U8();
+    f->preload = step.args.U16();
+    for (unsigned i = 0; i < n; ++i) {
+      const uint8_t reg = step.args.U8();
+      f->params.emplace_back(reg, step.args.String());
+    }
+    Define(step, name, std::move(f));
+  }
+  void Define(Step& step, const std::string& name, std::shared_ptr<ScriptFunction> f) {
     const unsigned size = step.args.U16();
     if (size > step.code.size() - step.pc) {
       step.end = true;
       return;
     }
-    f.body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
+    f->body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
+    f->home = scope_.target;
     step.pc += size;
-    if (!name.empty() && s_.functions_.size() < 1000) s_.Define(name, std::move(f));
+    memory_.CheckRoom(size);
+    if (name.empty()) Push(FunctionRef{std::move(f)});
+    else DefineLocal(name, FunctionRef{std::move(f)});
   }
 
   Script& s_;
@@ -772,7 +950,7 @@ class Interpreter {
   size_t held_ = 0;  // charged for the stack, the registers and the pool
   std::vector<Value> stack_;
   std::vector<std::string> pool_;
-  Value registers_[4];
+  std::vector<Value> registers_ = std::vector<Value>(4);
   size_t steps_ = 0;
 };
 
@@ -843,6 +1021,7 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kPush, "Push", &I::PushAction);
     set(Op::kJump, "Jump", &I::Jump);
     set(Op::kDefineFunction, "DefineFunction", &I::DefineFunction);
+    set(Op::kDefineFunction2, "DefineFunction2", &I::DefineFunction2);
     set(Op::kIf, "If", &I::If);
     set(Op::kGotoFrame2, "GotoFrame2", &I::GotoFrame2);
     return t;
@@ -874,30 +1053,31 @@ void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
 void Script::Stop(const std::string& why) {
   stopped_ = true;
   variables_.clear();
-  functions_.clear();
+  drawn_.clear();
   memory_.Release(stored_);
   stored_ = 0;
   dragged_ = 0;
   reports_.Once(LimitReports::kScriptMemory, why);
 }
 
-void Script::Define(const std::string& name, Function f) {
-  size_t add = kNodeBytes + name.size() + f.body.size();
-  for (const auto& p : f.params) add += sizeof p + p.size();
-  memory_.Charge(add);
-  stored_ += add;
-  auto it = functions_.find(name);
-  if (it != functions_.end()) {
-    size_t old = kNodeBytes + name.size() + it->second.body.size();
-    for (const auto& p : it->second.params) old += sizeof p + p.size();
-    memory_.Release(old);
-    stored_ -= old;
-  }
-  functions_[name] = std::move(f);
+void Script::ChargeDrawing(const Clip& clip) {
+  const size_t now = clip.drawing ? clip.drawing->Commands() * kCommandBytes : 0;
+  size_t& was = drawn_[clip.serial];
+  if (now > was) memory_.Charge(now - was);
+  else memory_.Release(was - now);
+  stored_ += now;
+  stored_ -= was;
+  was = now;
 }
 
 // A clip that leaves the display list takes its variables with it.
 void Script::ForgetClip(uint64_t serial) {
+  if (auto drawn = drawn_.find(serial); drawn != drawn_.end()) {
+    memory_.Release(drawn->second);
+    stored_ -= drawn->second;
+    drawn_.erase(drawn);
+  }
+  if (dragged_ == serial) dragged_ = 0;
   auto it = variables_.find(serial);
   if (it == variables_.end()) return;
   size_t bytes = 0;
@@ -905,7 +1085,6 @@ void Script::ForgetClip(uint64_t serial) {
   memory_.Release(bytes);
   stored_ -= bytes;
   variables_.erase(it);
-  if (dragged_ == serial) dragged_ = 0;
 }
 
 void Script::FollowMouse() {

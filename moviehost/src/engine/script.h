@@ -1,6 +1,7 @@
 // The ActionScript 1/2 subset decorative movies use: timeline control and
 // frame labels, variables and clip properties, arithmetic, comparisons,
-// jumps, simple functions, the mouse and startDrag. Unknown actions are
+// jumps, functions as values, the mouse and startDrag, empty clips made by
+// script with their drawing methods, and masks set by script. Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
 // counts against a memory budget: a movie that runs over it loses its
@@ -48,16 +49,14 @@ class Script {
   bool dragCentre_ = false;
   double dragDx_ = 0, dragDy_ = 0;
   std::unordered_map<uint64_t, std::map<std::string, Value>> variables_;
-  struct Function {
-    std::vector<std::string> params;
-    std::vector<uint8_t> body;
-  };
-  std::map<std::string, Function> functions_;
-  size_t stored_ = 0;  // bytes of variables_ and functions_, charged to memory_
+  // What clips' drawings hold, by clip, charged to memory_ as well.
+  std::unordered_map<uint64_t, size_t> drawn_;
+  size_t stored_ = 0;  // bytes of variables_ and drawn_, charged to memory_
 
   void Run(Clip& clip, std::span<const uint8_t> actions);
   void Stop(const std::string& why);
-  void Define(const std::string& name, Function f);
+  // Charges `clip`'s drawing for what it holds now.
+  void ChargeDrawing(const Clip& clip);
   void ForgetClip(uint64_t serial);
   void FollowMouse();
 };

@@ -30,12 +30,14 @@ std::string ToString(const Value& v) {
   if (std::holds_alternative<Null>(v)) return "null";
   if (std::holds_alternative<ClipRef>(v)) return "_level0";
   if (std::holds_alternative<Builtin>(v)) return "[object Object]";
+  if (std::holds_alternative<FunctionRef>(v)) return "[type Function]";
   return "";
 }
 
 bool ToBoolean(const Value& v, uint8_t version) {
   if (auto* b = std::get_if<bool>(&v)) return *b;
-  if (std::holds_alternative<ClipRef>(v) || std::holds_alternative<Builtin>(v)) return true;
+  if (std::holds_alternative<ClipRef>(v) || std::holds_alternative<Builtin>(v) || std::holds_alternative<FunctionRef>(v))
+    return true;
   if (auto* str = std::get_if<std::string>(&v)) return version >= 7 ? !str->empty() : ToNumber(v, version) != 0;
   const double d = ToNumber(v, version);
   return d != 0 && !std::isnan(d);
@@ -45,6 +47,7 @@ bool LooseEquals(const Value& a, const Value& b, uint8_t version) {
   if (a.index() == b.index()) {
     if (auto* x = std::get_if<ClipRef>(&a)) return x->serial == std::get<ClipRef>(b).serial;
     if (auto* x = std::get_if<Builtin>(&a)) return x->name == std::get<Builtin>(b).name;
+    if (auto* x = std::get_if<FunctionRef>(&a)) return x->fn == std::get<FunctionRef>(b).fn;
     if (std::holds_alternative<std::string>(a)) return std::get<std::string>(a) == std::get<std::string>(b);
     if (std::holds_alternative<Undefined>(a) || std::holds_alternative<Null>(a)) return true;
     return ToNumber(a, version) == ToNumber(b, version);
@@ -65,8 +68,14 @@ int32_t ToInt32(const Value& v, uint8_t version) {
 }
 
 size_t Bytes(const Value& v) {
-  const auto* str = std::get_if<std::string>(&v);
-  return sizeof(Value) + (str ? str->size() : 0);
+  if (const auto* str = std::get_if<std::string>(&v)) return sizeof(Value) + str->size();
+  if (const auto* f = std::get_if<FunctionRef>(&v)) {
+    // Charged for every place it is stored: a bound on copies as well.
+    size_t bytes = sizeof(Value) + sizeof(ScriptFunction) + f->fn->body.size();
+    for (const auto& p : f->fn->params) bytes += sizeof p + p.second.size();
+    return bytes;
+  }
+  return sizeof(Value);
 }
 
 }  // namespace SWF::engine

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace SWF::engine {
 
@@ -19,7 +22,20 @@ struct Null {};
 struct Builtin {
   std::string name;
 };
-using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef, Builtin>;
+// A function defined by a script: its parameters (each bound to a register,
+// or by name when the register is 0), its body and the clip it was defined
+// on, whose variables it sees.
+struct ScriptFunction {
+  std::vector<std::pair<uint8_t, std::string>> params;
+  std::vector<uint8_t> body;
+  uint8_t registers = 0;  // registers it uses (the second form of definition)
+  uint16_t preload = 0;   // what goes into the first registers, as its flags say
+  uint64_t home = 0;
+};
+struct FunctionRef {
+  std::shared_ptr<const ScriptFunction> fn;
+};
+using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef, Builtin, FunctionRef>;
 
 double ToNumber(const Value& v, uint8_t version);
 std::string ToString(const Value& v);

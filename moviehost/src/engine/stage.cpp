@@ -54,6 +54,35 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
   return clip;
 }
 
+Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
+  // One frame with nothing on it, shared by every empty clip.
+  static const Timeline kEmpty{{Frame{}}, {}};
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
+    limitReached_ = true;
+    return nullptr;
+  }
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = std::make_unique<Clip>();
+  clip->depth = depth;
+  clip->name = name;
+  clip->parent = &parent;
+  clip->serial = nextSerial_++;
+  clip->timeline = &kEmpty;
+  clip->scripted = true;
+  live_[clip->serial] = clip.get();
+  Clip* made = clip.get();
+  parent.children[depth] = std::move(clip);
+  return made;
+}
+
+void Stage::Remove(Clip& clip) {
+  if (!clip.parent) return;
+  Clip& parent = *clip.parent;
+  const int depth = clip.depth;
+  Forget(clip);
+  parent.children.erase(depth);
+}
+
 void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
   auto it = parent.children.find(tag.depth);
   Clip* target = it == parent.children.end() ? nullptr : it->second.get();
@@ -265,6 +294,8 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
     auto clampTwips = [](double v) { return int32_t(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
     add({clampTwips(x0), clampTwips(x1), clampTwips(y0), clampTwips(y1)});
   };
+  if (clip.drawing)
+    if (auto r = clip.drawing->Bounds()) addRect(*r, m);
   if (clip.character) {
     if (const auto* shape = std::get_if<ShapeCharacter>(clip.character.get())) {
       addRect(shape->bounds, m);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,12 @@ class Stage {
 
   // Bounds in twips of a clip and its children under `m`; nothing when empty.
   std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
+
+  // A new empty movie clip named `name` at `depth` of `parent`, replacing what
+  // was there; null when a bound on clips or nesting was reached.
+  Clip* CreateEmptyClip(Clip& parent, const std::string& name, int depth);
+  // Takes `clip` off the display list with its children.
+  void Remove(Clip& clip);
 
   // The clip with that serial, if it still exists.
   Clip* Find(uint64_t serial) const;

@@ -18,7 +18,8 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget) : cr_(cr), stage_(stage), budget_(budget) {
+  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
+      : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
     bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
       auto it = stage_.Data().characters.find(id);
       return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
@@ -69,6 +70,30 @@ class Painter {
   }
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
+    if (!mask && c.masks && stage_.Find(c.masks)) return;  // shows only as the other clip's mask
+    const Clip* by = mask || !c.maskedBy ? nullptr : stage_.Find(c.maskedBy);
+    if (!by) {
+      Unmasked(c, parent, parentCx, mask);
+      return;
+    }
+    // Masked by script: the clip shows only inside the fills of the mask,
+    // which lies wherever it is on the display list.
+    if (!budget_.SpendGroups(2)) return;
+    cairo_push_group(cr_);
+    Unmasked(c, parent, parentCx, false);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    Matrix above;  // the mask's parents, the root's included
+    for (const Clip* p = by->parent; p; p = p->parent) above = p->matrix * above;
+    Unmasked(*by, toDevice_ * above, ColorTransform{}, true);
+    cairo_pattern_t* coverage = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(coverage);
+  }
+
+  void Unmasked(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
     if (!c.visible && !mask) return;
     const Matrix m = parent * c.matrix;
     const ColorTransform cx = parentCx * c.colorTransform;
@@ -125,6 +150,7 @@ class Painter {
   }
 
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (c.drawing) Shape(c.drawing->Shape(), c.drawing->Geometry(), m, cx, mask);
     if (c.IsSprite()) {
       Children(c, m, cx, mask);
       return;
@@ -267,6 +293,7 @@ class Painter {
   cairo_t* cr_;
   const engine::Stage& stage_;
   DrawBudget& budget_;
+  const Matrix toDevice_;
   BitmapLookup bitmaps_;
 };
 
@@ -281,7 +308,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter(cr, stage, budget).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter(cr, stage, budget, toDevice).Children(stage.Root(), toDevice, ColorTransform{}, false);
   cairo_restore(cr);
 }
 
