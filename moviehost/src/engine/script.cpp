@@ -45,8 +45,12 @@ format::Matrix GlobalMatrix(const Clip& clip) {
   return m;
 }
 
+// Thrown through every run when calls nest past the bound.
+struct CallsTooDeep {};
+
 constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
 constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
+constexpr size_t kMadeClipBytes = 512;  // a clip on the display list with its maps' entries
 
 // A function call's locals, charged to the scripts' memory while it runs.
 class Locals {
@@ -98,7 +102,6 @@ class Interpreter {
   Interpreter& operator=(const Interpreter&) = delete;
 
   void Run(std::span<const uint8_t> code) {
-    if (depth_ > Script::kMaxCallDepth) return;
     size_t pc = 0;
     while (pc < code.size() && stage_.Budget().Spend()) {
       const uint8_t op = code[pc++];
@@ -232,9 +235,13 @@ class Interpreter {
   }
 
   static Clip* Child(Clip& c, const std::string& name) {
-    const std::string want = Lower(name);
+    auto same = [&name](const std::string& other) {
+      return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             });
+    };
     for (auto& [depth, child] : c.children)
-      if (Lower(child->name) == want) return child.get();
+      if (same(child->name)) return child.get();
     return nullptr;
   }
 
@@ -435,8 +442,11 @@ class Interpreter {
   Value CreateEmptyClip(Clip& parent, const std::vector<Value>& args) {
     const double depth = Num(args[1]);
     if (!std::isfinite(depth)) return Undefined{};
+    memory_.CheckRoom(kMadeClipBytes);
     Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), int(std::clamp(depth, -16384.0, 2130690045.0)));
-    return made ? Value(ClipRef{made->serial}) : Value(Undefined{});
+    if (!made) return Undefined{};
+    s_.ChargeMadeClip(*made);
+    return ClipRef{made->serial};
   }
 
   static double NextHighestDepth(const Clip& c) {
@@ -448,7 +458,11 @@ class Interpreter {
   void SwapDepths(Clip& c, const Value& with) {
     if (!c.parent) return;
     int to;
-    if (Clip* other = ClipOf(with)) {
+    Clip* other = ClipOf(with);
+    // A name that is not a number names a sibling, as a path would.
+    if (const auto* path = std::get_if<std::string>(&with); path && std::isnan(Num(with)))
+      other = Resolve(*path, c.parent);
+    if (other) {
       if (other->parent != c.parent) return;
       to = other->depth;
     } else {
@@ -575,15 +589,11 @@ class Interpreter {
     Clip* thisClip = stage_.Find(self);
     if (!home) home = thisClip;
     if (!home) return Undefined{};
-    if (depth_ + 1 > Script::kMaxCallDepth) {
-      s_.reports_.Once(LimitReports::kCallDepth, "functions called each other more than " +
-                                                     std::to_string(Script::kMaxCallDepth) +
-                                                     " deep; the deeper calls were skipped");
-      return Undefined{};
-    }
+    if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
     Locals locals(memory_);
     Interpreter inner(s_, *home, depth_ + 1, &locals);
     inner.scope_.thisClip = thisClip ? self : home->serial;
+    inner.pool_ = f->pool;
     if (f->registers) {
       inner.registers_.resize(std::max<size_t>(4, f->registers));
       // The preload flags, in register order: this, arguments, super, _root,
@@ -830,14 +840,17 @@ class Interpreter {
     }
   }
   void ConstantPool(Step& step) {
-    for (const auto& entry : pool_) Unhold(sizeof entry + entry.size());
-    pool_.clear();
+    Unhold(poolHeld_);
+    poolHeld_ = 0;
+    auto pool = std::make_shared<std::vector<std::string>>();
     const unsigned n = step.args.U16();
     for (unsigned i = 0; i < n; ++i) {
       std::string entry = step.args.String();
       Hold(sizeof entry + entry.size());
-      pool_.push_back(std::move(entry));
+      poolHeld_ += sizeof entry + entry.size();
+      pool->push_back(std::move(entry));
     }
+    pool_ = std::move(pool);
   }
   void StoreRegister(Step& step) {
     const unsigned reg = step.args.U8();
@@ -881,12 +894,12 @@ class Interpreter {
         case 7: Push(double(int32_t(r.U32()))); break;
         case 8: {
           const unsigned i = r.U8();
-          Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
+          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
           break;
         }
         case 9: {
           const unsigned i = r.U16();
-          Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
+          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
           break;
         }
         default: return;
@@ -935,6 +948,7 @@ class Interpreter {
     }
     f->body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
     f->home = scope_.target;
+    f->pool = pool_;
     step.pc += size;
     memory_.CheckRoom(size);
     if (name.empty()) Push(FunctionRef{std::move(f)});
@@ -949,7 +963,10 @@ class Interpreter {
   Scope scope_;
   size_t held_ = 0;  // charged for the stack, the registers and the pool
   std::vector<Value> stack_;
-  std::vector<std::string> pool_;
+  // The constant pool; functions keep the one they were defined under. Only
+  // the run that built a pool is charged for it.
+  std::shared_ptr<const std::vector<std::string>> pool_ = std::make_shared<std::vector<std::string>>();
+  size_t poolHeld_ = 0;
   std::vector<Value> registers_ = std::vector<Value>(4);
   size_t steps_ = 0;
 };
@@ -1041,28 +1058,42 @@ void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
   try {
     Interpreter(*this, clip, 0, nullptr).Run(actions);
   } catch (const ScriptMemoryExceeded&) {
-    Stop("its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) + " MB and were stopped");
+    Stop(LimitReports::kScriptMemory, "its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) +
+                                          " MB (values, drawings and the clips they made) and were stopped");
+    return;
+  } catch (const CallsTooDeep&) {
+    Stop(LimitReports::kCallDepth,
+         "its functions called each other more than " + std::to_string(kMaxCallDepth) + " deep; its scripts were stopped");
     return;
   } catch (const std::bad_alloc&) {
-    Stop("its scripts ran out of memory and were stopped");
+    Stop(LimitReports::kScriptMemory, "its scripts ran out of memory and were stopped");
     return;
   }
   FollowMouse();
 }
 
-void Script::Stop(const std::string& why) {
+void Script::Stop(LimitReports::Kind kind, const std::string& why) {
   stopped_ = true;
+  // What scripts drew goes with them: it may be far more than a frame can draw.
+  for (const auto& [serial, bytes] : clipBytes_)
+    if (Clip* c = stage_.Find(serial); c && bytes.drawing) c->drawing.reset();
   variables_.clear();
-  drawn_.clear();
+  clipBytes_.clear();
   memory_.Release(stored_);
   stored_ = 0;
   dragged_ = 0;
-  reports_.Once(LimitReports::kScriptMemory, why);
+  reports_.Once(kind, why);
+}
+
+void Script::ChargeMadeClip(const Clip& clip) {
+  memory_.Charge(kMadeClipBytes);
+  clipBytes_[clip.serial].clip += kMadeClipBytes;
+  stored_ += kMadeClipBytes;
 }
 
 void Script::ChargeDrawing(const Clip& clip) {
   const size_t now = clip.drawing ? clip.drawing->Commands() * kCommandBytes : 0;
-  size_t& was = drawn_[clip.serial];
+  size_t& was = clipBytes_[clip.serial].drawing;
   if (now > was) memory_.Charge(now - was);
   else memory_.Release(was - now);
   stored_ += now;
@@ -1072,10 +1103,10 @@ void Script::ChargeDrawing(const Clip& clip) {
 
 // A clip that leaves the display list takes its variables with it.
 void Script::ForgetClip(uint64_t serial) {
-  if (auto drawn = drawn_.find(serial); drawn != drawn_.end()) {
-    memory_.Release(drawn->second);
-    stored_ -= drawn->second;
-    drawn_.erase(drawn);
+  if (auto held = clipBytes_.find(serial); held != clipBytes_.end()) {
+    memory_.Release(held->second.clip + held->second.drawing);
+    stored_ -= held->second.clip + held->second.drawing;
+    clipBytes_.erase(held);
   }
   if (dragged_ == serial) dragged_ = 0;
   auto it = variables_.find(serial);

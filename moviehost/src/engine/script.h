@@ -34,7 +34,8 @@ class Script {
 
   void SetMouse(double x, double y);
   const ScriptMemory& Memory() const { return memory_; }
-  // Set once the scripts ran out of memory: none run any more.
+  // Set once the scripts ran out of memory or nested calls too deep: none
+  // run any more.
   bool Stopped() const { return stopped_; }
 
  private:
@@ -49,13 +50,19 @@ class Script {
   bool dragCentre_ = false;
   double dragDx_ = 0, dragDy_ = 0;
   std::unordered_map<uint64_t, std::map<std::string, Value>> variables_;
-  // What clips' drawings hold, by clip, charged to memory_ as well.
-  std::unordered_map<uint64_t, size_t> drawn_;
-  size_t stored_ = 0;  // bytes of variables_ and drawn_, charged to memory_
+  // What clips made by scripts, and drawings, hold, by clip; charged to
+  // memory_ as well, so that neither grows without end.
+  struct ClipBytes {
+    size_t clip = 0, drawing = 0;
+  };
+  std::unordered_map<uint64_t, ClipBytes> clipBytes_;
+  size_t stored_ = 0;  // bytes of variables_ and clipBytes_, charged to memory_
 
   void Run(Clip& clip, std::span<const uint8_t> actions);
-  void Stop(const std::string& why);
-  // Charges `clip`'s drawing for what it holds now.
+  // Ends every script of the movie for good, with one line through the reports.
+  void Stop(LimitReports::Kind kind, const std::string& why);
+  // Charges for a clip a script made, and for `clip`'s drawing as it is now.
+  void ChargeMadeClip(const Clip& clip);
   void ChargeDrawing(const Clip& clip);
   void ForgetClip(uint64_t serial);
   void FollowMouse();

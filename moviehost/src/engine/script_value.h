@@ -31,6 +31,7 @@ struct ScriptFunction {
   uint8_t registers = 0;  // registers it uses (the second form of definition)
   uint16_t preload = 0;   // what goes into the first registers, as its flags say
   uint64_t home = 0;
+  std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool it was defined under
 };
 struct FunctionRef {
   std::shared_ptr<const ScriptFunction> fn;

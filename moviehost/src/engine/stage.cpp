@@ -57,10 +57,8 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
 Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
   // One frame with nothing on it, shared by every empty clip.
   static const Timeline kEmpty{{Frame{}}, {}};
-  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
-    limitReached_ = true;
-    return nullptr;
-  }
+  // Scripts bound what they make themselves; here only the stage's bounds hold.
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) return nullptr;
   if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
   auto clip = std::make_unique<Clip>();
   clip->depth = depth;

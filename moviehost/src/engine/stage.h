@@ -57,7 +57,7 @@ class Stage {
   std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
 
   // A new empty movie clip named `name` at `depth` of `parent`, replacing what
-  // was there; null when a bound on clips or nesting was reached.
+  // was there; null at the bound on clips or nesting.
   Clip* CreateEmptyClip(Clip& parent, const std::string& name, int depth);
   // Takes `clip` off the display list with its children.
   void Remove(Clip& clip);

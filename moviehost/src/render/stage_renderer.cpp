@@ -26,6 +26,13 @@ class Painter {
     };
   }
 
+  // The root: what scripts drew on it, then its children.
+  void Root(const Clip& root) {
+    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, ColorTransform{}, false);
+    Children(root, toDevice_, ColorTransform{}, false);
+  }
+
+ private:
   void Children(const Clip& clip, const Matrix& m, const ColorTransform& cx, bool mask) {
     std::vector<const Clip*> list;
     list.reserve(clip.children.size());
@@ -33,7 +40,6 @@ class Painter {
     Range(list, 0, list.size(), m, cx, mask);
   }
 
- private:
   // Draws list[begin, end); a mask object takes the objects up to its clip
   // depth and shows them only inside its fills.
   void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
@@ -308,7 +314,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter(cr, stage, budget, toDevice).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter(cr, stage, budget, toDevice).Root(stage.Root());
   cairo_restore(cr);
 }
 
