@@ -113,6 +113,21 @@ TEST(ScriptClips, FunctionsDrawOnEmptyClipsAndMasksShowOnlyWhereTheyCover) {
   EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square below is untouched";
 }
 
+TEST(ScriptClips, DuplicatesCarryTheDrawingAndScriptDepthsLieAboveTheTimeline) {
+  // A clip at script depth 1 (the timeline's square sits at its depth 1)
+  // draws a red square that is still open; its duplicate moves right and
+  // carries the drawing with it.
+  const auto script =
+      Join({Call("", "createEmptyMovieClip", {"a", 1.0}), Call("a", "beginFill", {double(0xFF0000)}),
+            Call("a", "moveTo", {0.0, 0.0}), Call("a", "lineTo", {30.0, 0.0}), Call("a", "lineTo", {30.0, 30.0}),
+            Call("a", "lineTo", {0.0, 30.0}), Call("a", "duplicateMovieClip", {"b", 2.0}), SetMember("b", "_x", 60)});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square is not replaced";
+  EXPECT_EQ(At(p, 15, 15), kRed);
+  EXPECT_EQ(At(p, 75, 15), kRed) << "the duplicate's drawing";
+  EXPECT_EQ(At(p, 45, 15), kNone);
+}
+
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
   // Two overlapping clips; the lower one swaps above the other.
   auto square = [](const std::string& clip, double colour, double x) {

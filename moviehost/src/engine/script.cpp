@@ -45,6 +45,13 @@ format::Matrix GlobalMatrix(const Clip& clip) {
   return m;
 }
 
+// Scripts count depths from above the timeline's: their depth 0 is the
+// stage's depth 16384, and the timeline's depths (from 1) lie below it.
+constexpr int kScriptDepths = 16384;
+int StageDepth(double scriptDepth) {
+  return int(std::clamp(scriptDepth, -double(kScriptDepths), 2130690045.0)) + kScriptDepths;
+}
+
 // Thrown through every run when calls nest past the bound.
 struct CallsTooDeep {};
 
@@ -430,6 +437,8 @@ class Interpreter {
     else if (m == "stopdrag") s_.dragged_ = 0;
     else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
     else if (m == "removemovieclip") stage_.Remove(c);
+    else if (m == "getdepth") return double(c.depth - kScriptDepths);
+    else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
     else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
     else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
     else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
@@ -443,14 +452,24 @@ class Interpreter {
     const double depth = Num(args[1]);
     if (!std::isfinite(depth)) return Undefined{};
     memory_.CheckRoom(kMadeClipBytes);
-    Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), int(std::clamp(depth, -16384.0, 2130690045.0)));
+    Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), StageDepth(depth));
     if (!made) return Undefined{};
     s_.ChargeMadeClip(*made);
     return ClipRef{made->serial};
   }
 
+  Value Duplicate(Clip& c, const std::string& name, double depth) {
+    if (!std::isfinite(depth)) return Undefined{};
+    memory_.CheckRoom(kMadeClipBytes + (c.drawing ? c.drawing->Commands() * kCommandBytes : 0));
+    Clip* copy = stage_.Duplicate(c, name, StageDepth(depth));
+    if (!copy) return Undefined{};
+    s_.ChargeMadeClip(*copy);
+    s_.ChargeDrawing(*copy);
+    return ClipRef{copy->serial};
+  }
+
   static double NextHighestDepth(const Clip& c) {
-    return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) + 1);
+    return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) - kScriptDepths + 1);
   }
 
   // Swaps places with a sibling, or moves to a depth, swapping with whatever
@@ -468,7 +487,7 @@ class Interpreter {
     } else {
       const double d = Num(with);
       if (!std::isfinite(d)) return;
-      to = int(std::clamp(d, -16384.0, 2130690045.0));
+      to = StageDepth(d);
     }
     auto& siblings = c.parent->children;
     const int from = c.depth;
@@ -807,12 +826,17 @@ class Interpreter {
     Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
   }
   void GetTime(Step&) { Push(double(s_.ticks_.Now() % 100000000)); }
+  // duplicateMovieClip(source, name, depth) as a global function, whose
+  // depth comes already counted from the timeline's depths up.
   void CloneSprite(Step&) {
-    Pop();
-    Pop();
-    Pop();
+    const double depth = Num(Pop());
+    const std::string name = Str(Pop());
+    Clip* source = Resolve(Str(Pop()), Target());
+    if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
   }
-  void RemoveSprite(Step&) { Pop(); }
+  void RemoveSprite(Step&) {
+    if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
+  }
   void GotoFrame(Step& step) {
     if (Clip* c = Target()) Goto(c, step.args.U16(), c->playing);  // the play state stays
   }

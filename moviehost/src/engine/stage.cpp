@@ -73,6 +73,34 @@ Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
   return made;
 }
 
+Clip* Stage::Duplicate(Clip& original, const std::string& name, int depth) {
+  if (!original.parent || original.depth == depth) return nullptr;
+  Clip& parent = *original.parent;
+  if (!original.character) {
+    Clip* copy = CreateEmptyClip(parent, name, depth);
+    if (!copy) return nullptr;
+    copy->matrix = original.matrix;
+    copy->colorTransform = original.colorTransform;
+    if (original.drawing) copy->drawing = std::make_unique<Drawing>(*original.drawing);
+    return copy;
+  }
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = Make(parent, original.characterId, depth, parent.frame);
+  if (!clip) return nullptr;
+  clip->matrix = original.matrix;
+  clip->colorTransform = original.colorTransform;
+  clip->ratio = original.ratio;
+  clip->name = name;
+  clip->blend = original.blend;
+  clip->visible = original.visible;
+  clip->scripted = true;
+  if (original.drawing) clip->drawing = std::make_unique<Drawing>(*original.drawing);
+  Clip* copy = clip.get();
+  parent.children[depth] = std::move(clip);
+  if (copy->IsSprite()) ApplyFrame(*copy, 0, true);
+  return copy;
+}
+
 void Stage::Remove(Clip& clip) {
   if (!clip.parent) return;
   Clip& parent = *clip.parent;

@@ -59,6 +59,10 @@ class Stage {
   // A new empty movie clip named `name` at `depth` of `parent`, replacing what
   // was there; null at the bound on clips or nesting.
   Clip* CreateEmptyClip(Clip& parent, const std::string& name, int depth);
+  // A copy of `original` (its character, transform and drawing, from its
+  // first frame) named `name` at `depth` beside it, replacing what was
+  // there; null at the original's own depth or a bound.
+  Clip* Duplicate(Clip& original, const std::string& name, int depth);
   // Takes `clip` off the display list with its children.
   void Remove(Clip& clip);
 
