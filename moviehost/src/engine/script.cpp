@@ -52,8 +52,12 @@ int StageDepth(double scriptDepth) {
   return int(std::clamp(scriptDepth, -double(kScriptDepths), 2130690045.0)) + kScriptDepths;
 }
 
-// Thrown through every run when calls nest past the bound.
+// Thrown through every run when calls nest past the bound, or a run takes
+// more actions than it may; both end the movie's scripts.
 struct CallsTooDeep {};
+struct ScriptTooLong {
+  const char* action;  // where it was
+};
 
 constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
 constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
@@ -112,12 +116,7 @@ class Interpreter {
     size_t pc = 0;
     while (pc < code.size() && stage_.Budget().Spend()) {
       const uint8_t op = code[pc++];
-      if (steps_++ >= Script::kMaxSteps) {
-        s_.reports_.Once(LimitReports::kScriptSteps, "a script ran more than " + std::to_string(Script::kMaxSteps) +
-                                                         " actions at once and was cut short at " +
-                                                         (Table()[op].name ? Table()[op].name : "an unknown action"));
-        return;
-      }
+      if (steps_++ >= Script::kMaxSteps) throw ScriptTooLong{Table()[op].name ? Table()[op].name : "an unknown action"};
       if (op == uint8_t(Op::kEnd)) return;
       std::span<const uint8_t> payload;
       if (op >= 0x80) {
@@ -1084,6 +1083,10 @@ void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
   } catch (const ScriptMemoryExceeded&) {
     Stop(LimitReports::kScriptMemory, "its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) +
                                           " MB (values, drawings and the clips they made) and were stopped");
+    return;
+  } catch (const ScriptTooLong& cut) {
+    Stop(LimitReports::kScriptSteps, "a script ran more than " + std::to_string(kMaxSteps) + " actions at once (at " +
+                                         cut.action + "); its scripts were stopped");
     return;
   } catch (const CallsTooDeep&) {
     Stop(LimitReports::kCallDepth,

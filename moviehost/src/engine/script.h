@@ -4,8 +4,9 @@
 // script with their drawing methods, and masks set by script. Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
-// counts against a memory budget: a movie that runs over it loses its
-// scripts, never the process.
+// (values, drawings, the clips they made) counts against a memory budget: a
+// movie that runs over a bound on one run, on call depth or on memory loses
+// its scripts, never the process.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace SWF::engine {
 
 class Script {
  public:
-  static constexpr size_t kMaxSteps = 200000;  // actions per frame script
+  static constexpr size_t kMaxSteps = 200000;  // actions per frame script, its calls included
   static constexpr int kMaxCallDepth = 16;
 
   // Installs itself as the stage's action runner; getTimer reads `ticks`;
@@ -34,8 +35,8 @@ class Script {
 
   void SetMouse(double x, double y);
   const ScriptMemory& Memory() const { return memory_; }
-  // Set once the scripts ran out of memory or nested calls too deep: none
-  // run any more.
+  // Set once the scripts ran out of memory, nested calls too deep or one ran
+  // too long: none run any more.
   bool Stopped() const { return stopped_; }
 
  private:
