@@ -56,7 +56,13 @@ struct SpriteCharacter {
   Timeline timeline;
 };
 
-using Character = std::variant<ShapeCharacter, MorphCharacter, Bitmap, FontCharacter, TextCharacter, SpriteCharacter>;
+// A button shows the objects of its up state as its children.
+struct ButtonCharacter {
+  std::vector<format::ButtonRecord> up;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, Bitmap, FontCharacter, TextCharacter, SpriteCharacter,
+                               ButtonCharacter>;
 
 struct MovieData {
   uint8_t version = 0;

@@ -30,10 +30,15 @@ struct Clip {
   uint16_t clipDepth = 0;
   format::BlendMode blend = format::BlendMode::Normal;
   bool visible = true;
+  format::FilterList filters;  // drawn over the clip's bounds in stage pixels
   unsigned placedFrame = 0;  // the parent's frame that placed it
   bool scripted = false;     // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
+  // A mask set from script (Stage::SetMask), both ways by serial so that
+  // either side may leave the display list first.
+  uint64_t maskedBy = 0;  // the clip whose fills show this one
+  uint64_t masking = 0;   // the clip this one shows, so it is not drawn itself
 
   // Sprites and the root.
   const Timeline* timeline = nullptr;

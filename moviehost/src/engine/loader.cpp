@@ -157,6 +157,16 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               Define(state, id, TextCharacter{std::move(text)});
               break;
             }
+            case tag::kDefineButton:
+            case tag::kDefineButton2: {
+              auto button = format::ParseButton(t.data, t.code == tag::kDefineButton ? 1 : 2);
+              ButtonCharacter c;
+              for (auto& rec : button.records)
+                if (rec.states & format::ButtonRecord::kUp) c.up.push_back(std::move(rec));
+              state.budget.AddTimelineBytes(sizeof(format::ButtonRecord) * c.up.size());
+              Define(state, button.id, std::move(c));
+              break;
+            }
             case tag::kDefineSprite: {
               format::Reader r(t.data);
               const uint16_t id = r.U16();

@@ -94,6 +94,18 @@ enum class BlendMode : uint8_t {
   Overlay,
   HardLight
 };
+// The filters the renderer draws; any other kind keeps its place as Other.
+struct Filter {
+  enum class Kind : uint8_t { Blur, ColorMatrix, Other };
+  Kind kind = Kind::Other;
+  double blurX = 0, blurY = 0;  // pixels
+  unsigned passes = 1;
+  float matrix[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};  // colour matrix, row-major
+};
+using FilterList = std::vector<Filter>;
+class Reader;
+FilterList ParseFilters(Reader& r);
+
 struct PlaceTag {
   uint16_t depth = 0;
   bool move = false;
@@ -105,8 +117,10 @@ struct PlaceTag {
   std::optional<uint16_t> clipDepth;
   std::optional<BlendMode> blend;
   std::optional<bool> visible;
+  std::optional<FilterList> filters;
 };
 PlaceTag ParsePlace(Bytes data, int version);
+BlendMode ToBlendMode(uint8_t v);  // PlaceObject3 and button records
 
 struct RemoveTag {
   uint16_t depth = 0;
@@ -114,5 +128,23 @@ struct RemoveTag {
 RemoveTag ParseRemove(Bytes data, int version);
 
 std::string ParseFrameLabel(Bytes data);
+
+// DefineButton 1-2: the objects of its states; the renderer draws the up
+// state, as a button the mouse is not over shows it.
+struct ButtonRecord {
+  enum State : uint8_t { kUp = 1, kOver = 2, kDown = 4, kHit = 8 };
+  uint8_t states = 0;
+  uint16_t characterId = 0;
+  uint16_t depth = 0;
+  Matrix matrix;
+  ColorTransform colorTransform;
+  BlendMode blend = BlendMode::Normal;
+  FilterList filters;
+};
+struct ButtonTag {
+  uint16_t id = 0;
+  std::vector<ButtonRecord> records;
+};
+ButtonTag ParseButton(Bytes data, int version);
 
 }  // namespace SWF::format

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/morph.h"
+#include "render/filters.h"
 #include "render/paint.h"
 
 namespace SWF::render {
@@ -18,7 +20,8 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget) : cr_(cr), stage_(stage), budget_(budget) {
+  Painter(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget)
+      : cr_(cr), stage_(stage), toDevice_(toDevice), budget_(budget) {
     bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
       auto it = stage_.Data().characters.find(id);
       return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
@@ -70,16 +73,110 @@ class Painter {
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
     if (!c.visible && !mask) return;
+    // A clip that masks another is drawn only as that one's coverage.
+    if (!mask && stage_.MaskeeOf(c)) return;
     const Matrix m = parent * c.matrix;
     const ColorTransform cx = parentCx * c.colorTransform;
-    const auto blend = mask ? format::BlendMode::Normal : c.blend;
+    if (mask) {
+      Content(c, m, cx, true);
+      return;
+    }
+    const Clip* by = stage_.MaskOf(c);
+    if (!by) {
+      Filtered(c, m, cx);
+      return;
+    }
+    if (!budget_.SpendGroups(2)) return;
+    cairo_push_group(cr_);
+    Filtered(c, m, cx);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    Content(*by, toDevice_ * engine::Stage::WorldMatrix(*by), ColorTransform{}, true);
+    cairo_pattern_t* coverage = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(coverage);
+  }
+
+  // Filters work on the pixels of the clip's bounds (axis-aligned on the
+  // stage, widened by a blur's reach), transparent ones included.
+  void Filtered(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    if (c.filters.empty()) {
+      Blended(c, m, cx);
+      return;
+    }
+    const double scale = std::sqrt(std::fabs(toDevice_.a * toDevice_.d - toDevice_.b * toDevice_.c)) * 20;
+    const auto box = DeviceBox(c);
+    if (!box) return;
+    const double reach = FilterReach(c.filters, scale);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    const int x0 = int(std::max(std::floor(box->x0 - reach), std::floor(cx0)));
+    const int y0 = int(std::max(std::floor(box->y0 - reach), std::floor(cy0)));
+    const int x1 = int(std::min(std::ceil(box->x1 + reach), std::ceil(cx1)));
+    const int y1 = int(std::min(std::ceil(box->y1 + reach), std::ceil(cy1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!budget_.Spend(DrawBudget::PixelUnits(double(x1 - x0) * (y1 - y0)) * (1 + c.filters.size()))) return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_surface_set_device_offset(surface, -x0, -y0);
+    cairo_t* inner = cairo_create(surface);
+    cairo_set_antialias(inner, cairo_get_antialias(cr_));
+    std::swap(cr_, inner);
+    Blended(c, m, cx);
+    std::swap(cr_, inner);
+    cairo_destroy(inner);
+    cairo_surface_flush(surface);
+    ApplyFilters(cairo_image_surface_get_data(surface), x1 - x0, y1 - y0, cairo_image_surface_get_stride(surface),
+                 c.filters, scale);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_surface_destroy(surface);
+  }
+
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  // The device box of a clip on the stage, from its bounds in twips.
+  std::optional<Box> DeviceBox(const Clip& c) const {
+    const auto r = stage_.Bounds(c, engine::Stage::WorldMatrix(c));
+    if (!r) return std::nullopt;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (double x : {double(r->xmin), double(r->xmax)})
+      for (double y : {double(r->ymin), double(r->ymax)}) {
+        const double dx = toDevice_.a * x + toDevice_.c * y + toDevice_.tx;
+        const double dy = toDevice_.b * x + toDevice_.d * y + toDevice_.ty;
+        x0 = std::min(x0, dx), y0 = std::min(y0, dy), x1 = std::max(x1, dx), y1 = std::max(y1, dy);
+      }
+    return Box{x0, y0, x1, y1};
+  }
+
+ public:
+  // The Flash Player's focus rectangle: three pixels of yellow inside the
+  // focused clip's bounds, over everything else.
+  void FocusRect() {
+    const Clip* focus = stage_.Focus();
+    if (!focus || !focus->parent) return;
+    const auto box = DeviceBox(*focus);
+    if (!box || box->x1 - box->x0 < 3 || box->y1 - box->y0 < 3) return;
+    cairo_rectangle(cr_, box->x0 + 1.5, box->y0 + 1.5, box->x1 - box->x0 - 3, box->y1 - box->y0 - 3);
+    cairo_set_source_rgb(cr_, 1, 1, 0);
+    cairo_set_line_width(cr_, 3);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr_);
+  }
+
+ private:
+  void Blended(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    const auto blend = c.blend;
     if (blend == format::BlendMode::Normal) {
-      Content(c, m, cx, mask);
+      Content(c, m, cx, false);
       return;
     }
     if (!budget_.SpendGroups(1)) return;
     cairo_push_group(cr_);
-    Content(c, m, cx, mask);
+    Content(c, m, cx, false);
     cairo_pattern_t* group = cairo_pop_group(cr_);
     cairo_set_source(cr_, group);
     switch (blend) {
@@ -125,7 +222,7 @@ class Painter {
   }
 
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (c.IsSprite()) {
+    if (c.IsSprite() || std::holds_alternative<engine::ButtonCharacter>(*c.character)) {
       Children(c, m, cx, mask);
       return;
     }
@@ -266,6 +363,7 @@ class Painter {
 
   cairo_t* cr_;
   const engine::Stage& stage_;
+  const Matrix toDevice_;
   DrawBudget& budget_;
   BitmapLookup bitmaps_;
 };
@@ -281,7 +379,9 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter(cr, stage, budget).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter painter(cr, stage, toDevice, budget);
+  painter.Children(stage.Root(), toDevice, ColorTransform{}, false);
+  painter.FocusRect();
   cairo_restore(cr);
 }
 
