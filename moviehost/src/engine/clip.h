@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/characters.h"
+#include "engine/text_field.h"
 #include "format/types.h"
 
 namespace SWF::engine {
@@ -47,6 +48,9 @@ struct Clip {
   std::map<int, std::unique_ptr<Clip>> children;
 
   mutable std::shared_ptr<const MorphFrame> morph;
+
+  // Text fields, placed by DefineEditText or created by script.
+  std::unique_ptr<TextField> field;
 
   bool IsSprite() const { return timeline != nullptr; }
 };

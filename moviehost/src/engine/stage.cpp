@@ -92,7 +92,32 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
   if (const auto* sprite = std::get_if<SpriteCharacter>(clip->character.get())) clip->timeline = &sprite->timeline;
   live_[clip->serial] = clip.get();
   if (const auto* button = std::get_if<ButtonCharacter>(clip->character.get())) MakeButtonChildren(*clip, *button);
+  if (const auto* text = std::get_if<EditTextCharacter>(clip->character.get()))
+    clip->field = std::make_unique<TextField>(TextField::FromTag(text->tag, *data_));
   return clip;
+}
+
+Clip* Stage::CreateTextField(Clip& parent, int depth, const std::string& name, const Rect& bounds) {
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
+    limitReached_ = true;
+    return nullptr;
+  }
+  auto clip = std::make_unique<Clip>();
+  clip->depth = depth;
+  clip->name = name;
+  clip->parent = &parent;
+  clip->scripted = true;
+  clip->serial = nextSerial_++;
+  // The box is the field's own; the clip sits at its corner, as _x and _y say.
+  clip->matrix.tx = bounds.xmin;
+  clip->matrix.ty = bounds.ymin;
+  clip->field = std::make_unique<TextField>();
+  clip->field->bounds = {0, bounds.xmax - bounds.xmin, 0, bounds.ymax - bounds.ymin};
+  live_[clip->serial] = clip.get();
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Forget(*it->second);
+  Clip* made = clip.get();
+  parent.children[depth] = std::move(clip);
+  return made;
 }
 
 void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
@@ -316,6 +341,7 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
       addRect(text->tag.bounds, m);
     }
   }
+  if (clip.field) addRect(clip.field->Laid(*data_).box, m);
   for (const auto& [depth, child] : clip.children) {
     if (auto r = Bounds(*child, m * child->matrix)) add(*r);
   }

@@ -58,6 +58,11 @@ class Stage {
   // The clip with that serial, if it still exists.
   Clip* Find(uint64_t serial) const;
 
+  // A new empty text field at `depth` of `parent` (replacing what was
+  // there), its box `bounds` in the parent's twips; null past the bounds on
+  // clips. Scripts then set its TextField properties.
+  Clip* CreateTextField(Clip& parent, int depth, const std::string& name, const format::Rect& bounds);
+
   // Shows `clip` only inside the fills of `mask` (null: no mask any more).
   // The mask is no longer drawn itself while it masks; a mask given to
   // another clip leaves its former one unmasked.

@@ -37,6 +37,14 @@ struct FontTag {
   uint16_t id = 0;
   double emSquare = 1024;
   std::vector<std::vector<Edge>> glyphs;
+  // DefineFont2-3: the name, the character of each glyph and, with a
+  // layout, the metrics in em units.
+  std::string name;
+  bool bold = false, italic = false;
+  std::vector<uint16_t> codes;
+  bool hasLayout = false;
+  double ascent = 0, descent = 0, leading = 0;
+  std::vector<int16_t> advances;
 };
 FontTag ParseFont(Bytes data, int version);
 
@@ -59,6 +67,26 @@ struct TextTag {
   std::vector<TextRun> runs;
 };
 TextTag ParseText(Bytes data, int version);
+
+// DefineEditText: a text field as the file places it.
+struct EditTextTag {
+  enum class Align : uint8_t { Left, Right, Center, Justify };
+  uint16_t id = 0;
+  Rect bounds;
+  bool wordWrap = false, multiline = false, password = false, readOnly = false;
+  bool autoSize = false, noSelect = false, border = false, html = false, useOutlines = false;
+  std::optional<uint16_t> fontId;
+  std::string fontClass;
+  uint16_t fontHeight = 240;  // twips
+  Rgba color{0, 0, 0, 255};
+  std::optional<uint16_t> maxLength;
+  Align align = Align::Left;
+  uint16_t leftMargin = 0, rightMargin = 0, indent = 0;  // twips
+  int16_t leading = 0;
+  std::string variable;
+  std::string text;
+};
+EditTextTag ParseEditText(Bytes data);
 
 // Bitmap tags, still encoded: DefineBits (`jpeg` without tables),
 // DefineBitsJPEG2-4 (JPEG, PNG or GIF data, optional zlib alpha), and

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/morph.h"
+#include "platform/utf.h"
 #include "render/filters.h"
 #include "render/paint.h"
 
@@ -222,8 +223,12 @@ class Painter {
   }
 
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (c.IsSprite() || std::holds_alternative<engine::ButtonCharacter>(*c.character)) {
+    if (c.IsSprite() || (c.character && std::holds_alternative<engine::ButtonCharacter>(*c.character))) {
       Children(c, m, cx, mask);
+      return;
+    }
+    if (c.field) {
+      Field(*c.field, m, cx, mask);
       return;
     }
     if (!c.character) return;
@@ -359,6 +364,118 @@ class Painter {
         x += glyph.advance;
       }
     }
+  }
+
+  // A text field: background, text clipped to the box, border. Boxes that
+  // stay upright are put on whole pixels, as the player does, and the border
+  // is a one-pixel line on the box's edges at any scale.
+  void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
+    const auto& laid = f.Laid(stage_.Data());
+    const auto& b = laid.box;
+    if (!budget_.Spend(1 + laid.lines.size())) return;
+    auto quad = [&](double grow) {
+      cairo_new_path(cr_);
+      if (m.b == 0 && m.c == 0) {
+        double x0 = std::round(m.a * b.xmin + m.tx), x1 = std::round(m.a * b.xmax + m.tx);
+        double y0 = std::round(m.d * b.ymin + m.ty), y1 = std::round(m.d * b.ymax + m.ty);
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        cairo_rectangle(cr_, x0 + grow, y0 + grow, x1 - x0 + 1 - 2 * grow, y1 - y0 + 1 - 2 * grow);
+        return;
+      }
+      const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
+      const double ys[4] = {double(b.ymin), double(b.ymin), double(b.ymax), double(b.ymax)};
+      for (int i = 0; i < 4; ++i) cairo_line_to(cr_, m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty);
+      cairo_close_path(cr_);
+    };
+    auto source = [&](format::Rgba c) {
+      if (mask) c = {0, 0, 0, 255};
+      else c = cx.Apply(c);
+      cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    };
+    if (f.background) {
+      source(f.backgroundColor);
+      quad(0);
+      cairo_fill(cr_);
+    }
+    if (!laid.lines.empty()) {
+      cairo_save(cr_);
+      quad(0);
+      cairo_clip(cr_);
+      source(f.format.color);
+      if (laid.font) {
+        EmbeddedText(laid, *laid.font, f.format, m);
+      } else {
+        DeviceText(laid, f.format, m);
+      }
+      cairo_restore(cr_);
+    }
+    if (f.border && !mask) {
+      source(f.borderColor);
+      quad(0.5);
+      cairo_set_line_width(cr_, 1);
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+      cairo_stroke(cr_);
+    }
+  }
+
+  void EmbeddedText(const engine::TextField::Layout& laid, const engine::FontCharacter& font,
+                    const engine::TextFormat& format, const Matrix& m) {
+    const double scale = format.size * 20 / font.emSquare;
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    for (const auto& line : laid.lines)
+      for (const auto& g : line.glyphs) {
+        if (g.code >= font.glyphs.size()) continue;
+        const Matrix place =
+            m * Matrix{scale, 0, 0, scale, laid.box.xmin + g.x, laid.box.ymin + line.baseline};
+        for (const auto& layer : font.glyphs[g.code].layers)
+          for (const auto& fill : layer.fills) {
+            if (!Path(fill.commands, place)) return;
+            cairo_fill(cr_);
+          }
+      }
+  }
+
+  // Device fonts through fontconfig, drawn in the field's twips so that
+  // scales, mirrors and rotations of the parents apply to the glyphs.
+  void DeviceText(const engine::TextField::Layout& laid, const engine::TextFormat& format, const Matrix& m) {
+    size_t count = 0;
+    for (const auto& line : laid.lines) count += line.glyphs.size();
+    if (!budget_.Spend(count * 16)) return;
+    cairo_matrix_t twips;
+    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    if (cairo_matrix_invert(&twips) != CAIRO_STATUS_SUCCESS) return;
+    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &twips);
+    cairo_select_font_face(cr_, engine::TextField::DeviceFamily(format.font).c_str(),
+                           format.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           format.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, format.size * 20);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+    // A line at a time from its first glyph: cairo advances by the same
+    // unhinted metrics the layout used.
+    std::vector<cairo_glyph_t> glyphs;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+    std::wstring chars;
+    for (const auto& line : laid.lines) {
+      if (line.glyphs.empty()) continue;
+      chars.clear();
+      for (const auto& g : line.glyphs) chars.push_back(wchar_t(g.code));
+      const std::string utf8 = platform::ToUtf8(chars);
+      cairo_glyph_t* out = nullptr;
+      int n = 0;
+      if (cairo_scaled_font_text_to_glyphs(font, laid.box.xmin + line.glyphs.front().x, laid.box.ymin + line.baseline,
+                                           utf8.data(), int(utf8.size()), &out, &n, nullptr, nullptr,
+                                           nullptr) == CAIRO_STATUS_SUCCESS)
+        glyphs.insert(glyphs.end(), out, out + n);
+      cairo_glyph_free(out);
+    }
+    cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
+    cairo_restore(cr_);
   }
 
   cairo_t* cr_;
