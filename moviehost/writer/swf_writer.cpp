@@ -567,6 +567,62 @@ std::vector<uint8_t> SetProperty(const std::string& target, int index) {
 
 std::vector<uint8_t> Add() { return {0x0A}; }
 
+std::vector<uint8_t> GetVariable(const std::string& name) { return Join({PushString(name), {0x1C}}); }
+
+std::vector<uint8_t> SetMember(const std::string& object, const std::string& name, double value) {
+  return Join({GetVariable(object), PushString(name), PushNumber(value), {0x4F}});
+}
+
+std::vector<uint8_t> Call(const std::string& object, const std::string& method, const std::vector<Arg>& args) {
+  std::vector<uint8_t> out;
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    const auto part = std::holds_alternative<double>(*it) ? PushNumber(std::get<double>(*it))
+                                                           : PushString(std::get<std::string>(*it));
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  const auto count = PushNumber(double(args.size()));
+  out.insert(out.end(), count.begin(), count.end());
+  const auto tail = object.empty() ? Join({PushString(method), {0x3D, 0x17}})
+                                   : Join({GetVariable(object), PushString(method), {0x52, 0x17}});
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+// An action with a payload: code, 16-bit length, the payload.
+static std::vector<uint8_t> Record(uint8_t code, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out;
+  out.reserve(3 + body.size());
+  out.push_back(code);
+  out.push_back(uint8_t(body.size()));
+  out.push_back(uint8_t(body.size() >> 8));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::vector<uint8_t> ConstantPool(const std::vector<std::string>& entries) {
+  std::vector<uint8_t> body;
+  body.push_back(uint8_t(entries.size()));
+  body.push_back(uint8_t(entries.size() >> 8));
+  for (const auto& e : entries) {
+    body.insert(body.end(), e.begin(), e.end());
+    body.push_back(0);
+  }
+  return Record(0x88, body);
+}
+
+std::vector<uint8_t> PushPooled(uint8_t index) { return {0x96, 2, 0, 8, index}; }
+
+std::vector<uint8_t> DefineFunction2(const std::string& name, const std::vector<uint8_t>& body) {
+  // The name, no parameters, no registers, nothing preloaded, the body's size.
+  std::vector<uint8_t> head(name.begin(), name.end());
+  for (int i = 0; i < 6; ++i) head.push_back(0);
+  head.push_back(uint8_t(body.size()));
+  head.push_back(uint8_t(body.size() >> 8));
+  std::vector<uint8_t> out = Record(0x8E, head);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());

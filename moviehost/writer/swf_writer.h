@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace swfwriter {
@@ -139,6 +140,17 @@ std::vector<uint8_t> PushNumber(double v);
 std::vector<uint8_t> GetProperty(const std::string& target, int index);
 std::vector<uint8_t> SetProperty(const std::string& target, int index);  // value on the stack
 std::vector<uint8_t> Add();
+std::vector<uint8_t> GetVariable(const std::string& name);
+// object.name = value
+std::vector<uint8_t> SetMember(const std::string& object, const std::string& name, double value);
+// object.method(args...), or method(args...) for an empty object; the result is dropped.
+using Arg = std::variant<double, std::string>;
+std::vector<uint8_t> Call(const std::string& object, const std::string& method, const std::vector<Arg>& args);
+std::vector<uint8_t> ConstantPool(const std::vector<std::string>& entries);
+std::vector<uint8_t> PushPooled(uint8_t index);
+// A function without parameters in the second form of definition: stored
+// under `name`, or pushed as a value when the name is empty.
+std::vector<uint8_t> DefineFunction2(const std::string& name, const std::vector<uint8_t>& body);
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
 }  // namespace actions
 

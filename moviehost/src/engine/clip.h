@@ -9,6 +9,7 @@
 
 #include "engine/characters.h"
 #include "engine/text_field.h"
+#include "engine/drawing.h"
 #include "format/types.h"
 
 namespace SWF::engine {
@@ -36,10 +37,6 @@ struct Clip {
   bool scripted = false;     // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
-  // A mask set from script (Stage::SetMask), both ways by serial so that
-  // either side may leave the display list first.
-  uint64_t maskedBy = 0;  // the clip whose fills show this one
-  uint64_t masking = 0;   // the clip this one shows, so it is not drawn itself
 
   // Sprites and the root.
   const Timeline* timeline = nullptr;
@@ -51,6 +48,12 @@ struct Clip {
 
   // Text fields, placed by DefineEditText or created by script.
   std::unique_ptr<TextField> field;
+  // Drawn by its drawing methods, below its children; made on first use.
+  std::unique_ptr<Drawing> drawing;
+  // setMask (Stage::SetMask): the clip whose fills this one shows through,
+  // and on that clip, the one it masks (a mask is not drawn by itself).
+  // Serials, 0 for none, so that either may leave the display list first.
+  uint64_t maskedBy = 0, masks = 0;
 
   bool IsSprite() const { return timeline != nullptr; }
 };

@@ -42,12 +42,12 @@ Matrix Stage::WorldMatrix(const Clip& clip) {
 }
 
 void Stage::SetMask(Clip& clip, Clip* mask) {
-  if (Clip* old = MaskOf(clip)) old->masking = 0;
+  if (Clip* old = MaskOf(clip)) old->masks = 0;
   clip.maskedBy = 0;
   if (!mask || mask == &clip) return;
   if (Clip* former = MaskeeOf(*mask)) former->maskedBy = 0;
   clip.maskedBy = mask->serial;
-  mask->masking = clip.serial;
+  mask->masks = clip.serial;
 }
 
 bool Stage::Replaces(uint16_t from, uint16_t to) const {
@@ -98,10 +98,8 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
 }
 
 Clip* Stage::CreateTextField(Clip& parent, int depth, const std::string& name, const Rect& bounds) {
-  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
-    limitReached_ = true;
-    return nullptr;
-  }
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) return nullptr;
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
   auto clip = std::make_unique<Clip>();
   clip->depth = depth;
   clip->name = name;
@@ -114,10 +112,72 @@ Clip* Stage::CreateTextField(Clip& parent, int depth, const std::string& name, c
   clip->field = std::make_unique<TextField>();
   clip->field->bounds = {0, bounds.xmax - bounds.xmin, 0, bounds.ymax - bounds.ymin};
   live_[clip->serial] = clip.get();
-  if (auto it = parent.children.find(depth); it != parent.children.end()) Forget(*it->second);
   Clip* made = clip.get();
   parent.children[depth] = std::move(clip);
   return made;
+}
+
+Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
+  // One frame with nothing on it, shared by every empty clip.
+  static const Timeline kEmpty{{Frame{}}, {}};
+  // Scripts bound what they make themselves; here only the stage's bounds hold.
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) return nullptr;
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = std::make_unique<Clip>();
+  clip->depth = depth;
+  clip->name = name;
+  clip->parent = &parent;
+  clip->serial = nextSerial_++;
+  clip->timeline = &kEmpty;
+  clip->scripted = true;
+  live_[clip->serial] = clip.get();
+  Clip* made = clip.get();
+  parent.children[depth] = std::move(clip);
+  return made;
+}
+
+Clip* Stage::Duplicate(Clip& original, const std::string& name, int depth) {
+  if (!original.parent || original.depth == depth) return nullptr;
+  Clip& parent = *original.parent;
+  if (original.field) {
+    Clip* copy = CreateTextField(parent, depth, name, {});
+    if (!copy) return nullptr;
+    copy->matrix = original.matrix;
+    copy->colorTransform = original.colorTransform;
+    *copy->field = *original.field;
+    return copy;
+  }
+  if (!original.character) {
+    Clip* copy = CreateEmptyClip(parent, name, depth);
+    if (!copy) return nullptr;
+    copy->matrix = original.matrix;
+    copy->colorTransform = original.colorTransform;
+    if (original.drawing) copy->drawing = std::make_unique<Drawing>(*original.drawing);
+    return copy;
+  }
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = Make(parent, original.characterId, depth, parent.frame);
+  if (!clip) return nullptr;
+  clip->matrix = original.matrix;
+  clip->colorTransform = original.colorTransform;
+  clip->ratio = original.ratio;
+  clip->name = name;
+  clip->blend = original.blend;
+  clip->visible = original.visible;
+  clip->scripted = true;
+  if (original.drawing) clip->drawing = std::make_unique<Drawing>(*original.drawing);
+  Clip* copy = clip.get();
+  parent.children[depth] = std::move(clip);
+  if (copy->IsSprite()) ApplyFrame(*copy, 0, true);
+  return copy;
+}
+
+void Stage::Remove(Clip& clip) {
+  if (!clip.parent) return;
+  Clip& parent = *clip.parent;
+  const int depth = clip.depth;
+  Forget(clip);
+  parent.children.erase(depth);
 }
 
 void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
@@ -328,6 +388,8 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
     auto clampTwips = [](double v) { return int32_t(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
     add({clampTwips(x0), clampTwips(x1), clampTwips(y0), clampTwips(y1)});
   };
+  if (clip.drawing)
+    if (auto r = clip.drawing->Bounds()) addRect(*r, m);
   if (clip.character) {
     if (const auto* shape = std::get_if<ShapeCharacter>(clip.character.get())) {
       addRect(shape->bounds, m);

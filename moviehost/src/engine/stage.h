@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,16 @@ class Stage {
   // Bounds in twips of a clip and its children under `m`; nothing when empty.
   std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
 
+  // A new empty movie clip named `name` at `depth` of `parent`, replacing what
+  // was there; null at the bound on clips or nesting.
+  Clip* CreateEmptyClip(Clip& parent, const std::string& name, int depth);
+  // A copy of `original` (its character, transform and drawing, from its
+  // first frame) named `name` at `depth` beside it, replacing what was
+  // there; null at the original's own depth or a bound.
+  Clip* Duplicate(Clip& original, const std::string& name, int depth);
+  // Takes `clip` off the display list with its children.
+  void Remove(Clip& clip);
+
   // The clip with that serial, if it still exists.
   Clip* Find(uint64_t serial) const;
 
@@ -69,7 +80,7 @@ class Stage {
   void SetMask(Clip& clip, Clip* mask);
   // The live clip that masks `clip`, or that `clip` masks.
   Clip* MaskOf(const Clip& clip) const { return clip.maskedBy ? Find(clip.maskedBy) : nullptr; }
-  Clip* MaskeeOf(const Clip& clip) const { return clip.masking ? Find(clip.masking) : nullptr; }
+  Clip* MaskeeOf(const Clip& clip) const { return clip.masks ? Find(clip.masks) : nullptr; }
 
   // The clip with the keyboard focus, which the renderer marks with a
   // yellow rectangle; null for none.

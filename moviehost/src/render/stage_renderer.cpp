@@ -21,14 +21,21 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget)
-      : cr_(cr), stage_(stage), toDevice_(toDevice), budget_(budget) {
+  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
+      : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
     bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
       auto it = stage_.Data().characters.find(id);
       return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
     };
   }
 
+  // The root: what scripts drew on it, then its children.
+  void Root(const Clip& root) {
+    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, ColorTransform{}, false);
+    Children(root, toDevice_, ColorTransform{}, false);
+  }
+
+ private:
   void Children(const Clip& clip, const Matrix& m, const ColorTransform& cx, bool mask) {
     std::vector<const Clip*> list;
     list.reserve(clip.children.size());
@@ -36,7 +43,6 @@ class Painter {
     Range(list, 0, list.size(), m, cx, mask);
   }
 
- private:
   // Draws list[begin, end); a mask object takes the objects up to its clip
   // depth and shows them only inside its fills.
   void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
@@ -73,31 +79,38 @@ class Painter {
   }
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
+    if (!mask && stage_.MaskeeOf(c)) return;  // shows only as the other clip's mask
+    const Clip* by = mask ? nullptr : stage_.MaskOf(c);
+    if (!by) {
+      Unmasked(c, parent, parentCx, mask);
+      return;
+    }
+    // Masked by script: the clip shows only inside the fills of the mask,
+    // which lies wherever it is on the display list.
+    if (!budget_.SpendGroups(2)) return;
+    cairo_push_group(cr_);
+    Unmasked(c, parent, parentCx, false);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    Matrix above;  // the mask's parents, the root's included
+    for (const Clip* p = by->parent; p; p = p->parent) above = p->matrix * above;
+    Unmasked(*by, toDevice_ * above, ColorTransform{}, true);
+    cairo_pattern_t* coverage = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(coverage);
+  }
+
+  void Unmasked(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
     if (!c.visible && !mask) return;
-    // A clip that masks another is drawn only as that one's coverage.
-    if (!mask && stage_.MaskeeOf(c)) return;
     const Matrix m = parent * c.matrix;
     const ColorTransform cx = parentCx * c.colorTransform;
     if (mask) {
       Content(c, m, cx, true);
       return;
     }
-    const Clip* by = stage_.MaskOf(c);
-    if (!by) {
-      Filtered(c, m, cx);
-      return;
-    }
-    if (!budget_.SpendGroups(2)) return;
-    cairo_push_group(cr_);
     Filtered(c, m, cx);
-    cairo_pattern_t* content = cairo_pop_group(cr_);
-    cairo_push_group(cr_);
-    Content(*by, toDevice_ * engine::Stage::WorldMatrix(*by), ColorTransform{}, true);
-    cairo_pattern_t* coverage = cairo_pop_group(cr_);
-    cairo_set_source(cr_, content);
-    cairo_mask(cr_, coverage);
-    cairo_pattern_destroy(content);
-    cairo_pattern_destroy(coverage);
   }
 
   // Filters work on the pixels of the clip's bounds (axis-aligned on the
@@ -223,6 +236,7 @@ class Painter {
   }
 
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
+    if (c.drawing) Shape(c.drawing->Shape(), c.drawing->Geometry(), m, cx, mask);
     if (c.IsSprite() || (c.character && std::holds_alternative<engine::ButtonCharacter>(*c.character))) {
       Children(c, m, cx, mask);
       return;
@@ -480,8 +494,8 @@ class Painter {
 
   cairo_t* cr_;
   const engine::Stage& stage_;
-  const Matrix toDevice_;
   DrawBudget& budget_;
+  const Matrix toDevice_;
   BitmapLookup bitmaps_;
 };
 
@@ -496,8 +510,8 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter painter(cr, stage, toDevice, budget);
-  painter.Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter painter(cr, stage, budget, toDevice);
+  painter.Root(stage.Root());
   painter.FocusRect();
   cairo_restore(cr);
 }
