@@ -503,15 +503,7 @@ class Interpreter {
     }
   }
 
-  void SetMask(Clip& c, const Value& mask) {
-    if (Clip* old = stage_.Find(c.maskedBy)) old->masks = 0;
-    c.maskedBy = 0;
-    Clip* m = ClipOf(mask);
-    if (!m || m == &c) return;
-    if (Clip* before = stage_.Find(m->masks)) before->maskedBy = 0;
-    c.maskedBy = m->serial;
-    m->masks = c.serial;
-  }
+  void SetMask(Clip& c, const Value& mask) { stage_.SetMask(c, ClipOf(mask)); }
 
   // A colour from a number (0xRRGGBB) and an alpha in percent, as the
   // drawing methods take them.
