@@ -1,7 +1,8 @@
 // The ActionScript 1/2 subset decorative movies use: timeline control and
 // frame labels, variables and clip properties, arithmetic, comparisons,
-// jumps, functions as values, the mouse and startDrag, empty clips made by
-// script with their drawing methods, and masks set by script. Unknown actions are
+// jumps, functions as values, the mouse and startDrag, empty clips and text
+// fields made by script, the clips' drawing methods and the fields'
+// properties, and masks set by script. Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
 // (values, drawings, the clips they made) counts against a memory budget: a
@@ -62,9 +63,10 @@ class Script {
   void Run(Clip& clip, std::span<const uint8_t> actions);
   // Ends every script of the movie for good, with one line through the reports.
   void Stop(LimitReports::Kind kind, const std::string& why);
-  // Charges for a clip a script made, and for `clip`'s drawing as it is now.
+  // Charges for a clip a script made, and for what `clip`'s drawing and text
+  // hold now.
   void ChargeMadeClip(const Clip& clip);
-  void ChargeDrawing(const Clip& clip);
+  void ChargeContent(const Clip& clip);
   void ForgetClip(uint64_t serial);
   void FollowMouse();
 };
