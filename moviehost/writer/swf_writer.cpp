@@ -310,6 +310,108 @@ uint16_t Writer::Text(uint16_t font, double x, double y, double size, int count,
   return id;
 }
 
+uint16_t Writer::Font2(const std::string& name, const std::string& chars) {
+  const uint16_t id = NextId();
+  Bits glyph;
+  // The square of SquareFont, on the EM square of 1024 units.
+  glyph.Put(1, 4), glyph.Put(0, 4);
+  glyph.Put(0, 1), glyph.Put(0x04 | 0x01, 5), glyph.Put(12, 5), glyph.Put(0, 12), glyph.Put(uint32_t(-1024), 12);
+  glyph.Put(1, 1);
+  const int32_t steps[4][2] = {{1024, 0}, {0, 1024}, {-1024, 0}, {0, -1024}};
+  for (auto& st : steps) {
+    glyph.Put(1, 1), glyph.Put(1, 1), glyph.Put(12 - 2, 4), glyph.Put(1, 1);
+    glyph.Put(uint32_t(st[0]), 12), glyph.Put(uint32_t(st[1]), 12);
+  }
+  glyph.Put(0, 6);
+  glyph.Align();
+  // A space has no outline.
+  const std::vector<uint8_t> blank = {0x10, 0x00};
+  const size_t count = chars.size();
+  Bits b;
+  b.U16(id);
+  b.U8(count ? 0x80 : 0);  // a layout with the glyphs; narrow offsets and codes
+  b.U8(0);
+  b.U8(uint8_t(name.size()));
+  for (char ch : name) b.U8(uint8_t(ch));
+  b.U16(uint16_t(count));
+  size_t offset = 2 * (count + 1);
+  for (size_t i = 0; i <= count; ++i) {
+    b.U16(uint16_t(offset));
+    if (i < count) offset += chars[i] == ' ' ? blank.size() : glyph.out.size();
+  }
+  for (char ch : chars) b.Bytes(ch == ' ' ? blank : glyph.out);
+  for (char ch : chars) b.U8(uint8_t(ch));
+  if (count) {
+    b.U16(1024), b.U16(0), b.U16(0);  // ascent, descent, leading
+    for (size_t i = 0; i < count; ++i) b.U16(1024);
+    for (size_t i = 0; i < count; ++i) PutRect(b, 0, 1024, -1024, 0);
+    b.U16(0);  // kerning pairs
+  }
+  Tag(48, b.out);  // DefineFont2
+  return id;
+}
+
+uint16_t Writer::EditText(const swfwriter::EditText& f) {
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  PutRect(b, Twips(f.x), Twips(f.x + f.width), Twips(f.y), Twips(f.y + f.height));
+  b.U8(uint8_t(0x80 | (f.wordWrap ? 0x40 : 0) | (f.multiline ? 0x20 : 0) | 0x04 | (f.font ? 0x01 : 0)));
+  b.U8(uint8_t((f.autoSize ? 0x40 : 0) | 0x20 | (f.border ? 0x08 : 0) | (f.outlines ? 0x01 : 0)));
+  if (f.font) b.U16(f.font), b.U16(uint16_t(Twips(f.size)));
+  b.Color(f.color, true);
+  b.U8(uint8_t(f.align));
+  b.U16(0), b.U16(0), b.U16(0), b.U16(0);  // margins, indent, leading
+  b.U8(0);  // no variable
+  for (char ch : f.text) b.U8(uint8_t(ch));
+  b.U8(0);
+  Tag(37, b.out);  // DefineEditText
+  return id;
+}
+
+uint16_t Writer::MappedBitmap(int width, int height, const std::vector<Rgba>& palette,
+                              const std::vector<uint8_t>& indexes, bool alpha) {
+  const uint16_t id = NextId();
+  std::vector<uint8_t> data;
+  for (const Rgba& c : palette) {
+    data.push_back(c.r), data.push_back(c.g), data.push_back(c.b);
+    if (alpha) data.push_back(c.a);
+  }
+  const int stride = (width + 3) & ~3;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < stride; ++x) data.push_back(x < width ? indexes[size_t(y) * width + x] : 0);
+  Bits b;
+  b.U16(id);
+  b.U8(3);
+  b.U16(uint16_t(width));
+  b.U16(uint16_t(height));
+  b.U8(uint8_t(palette.size() - 1));
+  b.Bytes(Deflate(data));
+  Tag(alpha ? 36 : 20, b.out);  // DefineBitsLossless2 or DefineBitsLossless
+  return id;
+}
+
+uint16_t Writer::Button(uint16_t character, uint16_t other) {
+  const uint16_t id = NextId();
+  Bits b;
+  b.U16(id);
+  b.U8(0);   // not a menu
+  b.U16(0);  // no actions
+  auto record = [&](uint8_t states, uint16_t shown) {
+    b.U8(states);
+    b.U16(shown);
+    b.U16(1);
+    PutMatrix(b, 1, 0, 0, 1, 0, 0);
+    b.Put(0, 1), b.Put(0, 1), b.Put(0, 4);  // no colour transform
+    b.Align();
+  };
+  record(other ? 0x01 : 0x0F, character);
+  if (other) record(0x0E, other);
+  b.U8(0);
+  Tag(34, b.out);  // DefineButton2
+  return id;
+}
+
 void Writer::BeginSprite() {
   sprite_.clear();
   spriteFrames_ = 0;
@@ -332,6 +434,7 @@ void Writer::PlaceObject(int depth, const Place& p) {
   Bits b;
   const bool cx = p.alphaPercent.has_value();
   b.U8(uint8_t(0x02 | 0x04 | (cx ? 0x08 : 0) | (p.name.empty() ? 0 : 0x20) | (p.clipDepth ? 0x40 : 0)));
+  if (!p.filters.empty()) b.U8(0x01);  // PlaceObject3 with a filter list
   b.U16(uint16_t(depth));
   b.U16(p.id);
   PutPlaceMatrix(b, p);
@@ -349,6 +452,33 @@ void Writer::PlaceObject(int depth, const Place& p) {
     b.U8(0);
   }
   if (p.clipDepth) b.U16(p.clipDepth);
+  if (!p.filters.empty()) {
+    b.U8(uint8_t(p.filters.size()));
+    for (const Filter& f : p.filters) {
+      if (f.kind == Filter::Kind::Blur) {
+        b.U8(1);
+        b.U32(uint32_t(std::lround(f.blurX * 65536)));
+        b.U32(uint32_t(std::lround(f.blurY * 65536)));
+        b.U8(uint8_t(f.passes << 3));
+      } else {
+        b.U8(6);
+        for (int i = 0; i < 20; ++i) {
+          const float v = i < int(f.matrix.size()) ? f.matrix[size_t(i)] : 0.0f;
+          uint32_t bits;
+          std::memcpy(&bits, &v, sizeof bits);
+          b.U32(bits);
+        }
+      }
+    }
+  }
+  Tag(p.filters.empty() ? 26 : 70, b.out);
+}
+
+void Writer::ReplaceObject(int depth, uint16_t id) {
+  Bits b;
+  b.U8(0x01 | 0x02);
+  b.U16(uint16_t(depth));
+  b.U16(id);
   Tag(26, b.out);
 }
 
@@ -436,6 +566,62 @@ std::vector<uint8_t> SetProperty(const std::string& target, int index) {
 }
 
 std::vector<uint8_t> Add() { return {0x0A}; }
+
+std::vector<uint8_t> GetVariable(const std::string& name) { return Join({PushString(name), {0x1C}}); }
+
+std::vector<uint8_t> SetMember(const std::string& object, const std::string& name, double value) {
+  return Join({GetVariable(object), PushString(name), PushNumber(value), {0x4F}});
+}
+
+std::vector<uint8_t> Call(const std::string& object, const std::string& method, const std::vector<Arg>& args) {
+  std::vector<uint8_t> out;
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    const auto part = std::holds_alternative<double>(*it) ? PushNumber(std::get<double>(*it))
+                                                           : PushString(std::get<std::string>(*it));
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  const auto count = PushNumber(double(args.size()));
+  out.insert(out.end(), count.begin(), count.end());
+  const auto tail = object.empty() ? Join({PushString(method), {0x3D, 0x17}})
+                                   : Join({GetVariable(object), PushString(method), {0x52, 0x17}});
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+// An action with a payload: code, 16-bit length, the payload.
+static std::vector<uint8_t> Record(uint8_t code, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out;
+  out.reserve(3 + body.size());
+  out.push_back(code);
+  out.push_back(uint8_t(body.size()));
+  out.push_back(uint8_t(body.size() >> 8));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::vector<uint8_t> ConstantPool(const std::vector<std::string>& entries) {
+  std::vector<uint8_t> body;
+  body.push_back(uint8_t(entries.size()));
+  body.push_back(uint8_t(entries.size() >> 8));
+  for (const auto& e : entries) {
+    body.insert(body.end(), e.begin(), e.end());
+    body.push_back(0);
+  }
+  return Record(0x88, body);
+}
+
+std::vector<uint8_t> PushPooled(uint8_t index) { return {0x96, 2, 0, 8, index}; }
+
+std::vector<uint8_t> DefineFunction2(const std::string& name, const std::vector<uint8_t>& body) {
+  // The name, no parameters, no registers, nothing preloaded, the body's size.
+  std::vector<uint8_t> head(name.begin(), name.end());
+  for (int i = 0; i < 6; ++i) head.push_back(0);
+  head.push_back(uint8_t(body.size()));
+  head.push_back(uint8_t(body.size() >> 8));
+  std::vector<uint8_t> out = Record(0x8E, head);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
 
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace swfwriter {
@@ -41,6 +42,26 @@ struct Fill {
   bool repeat = false;
 };
 
+// A filter of PlaceObject3: blur (amounts in pixels, passes) or a colour
+// matrix (4 x 5, row-major, on 0..255 colours).
+struct Filter {
+  enum class Kind { Blur, ColorMatrix } kind = Kind::Blur;
+  double blurX = 0, blurY = 0;
+  int passes = 1;
+  std::vector<float> matrix;
+};
+
+// A text field as DefineEditText places it. `font` 0 uses no font record.
+struct EditText {
+  double x = 0, y = 0, width = 100, height = 20;
+  std::string text;
+  uint16_t font = 0;
+  double size = 12;
+  Rgba color{0, 0, 0, 255};
+  bool border = false, wordWrap = false, multiline = false, autoSize = false, outlines = false;
+  int align = 0;  // 0 left, 1 right, 2 centre
+};
+
 struct Place {
   uint16_t id = 0;
   double x = 0, y = 0;
@@ -48,6 +69,7 @@ struct Place {
   std::optional<int> alphaPercent;
   uint16_t clipDepth = 0;
   std::string name;
+  std::vector<Filter> filters;  // written as PlaceObject3 when there are any
 };
 
 class Writer {
@@ -61,6 +83,18 @@ class Writer {
   // such glyphs `advance` pixels apart.
   uint16_t SquareFont();
   uint16_t Text(uint16_t font, double x, double y, double size, int count, double advance, Rgba color);
+  // A DefineFont2 named `name`: with `chars`, each of them (a space
+  // excepted) a square glyph of the em, every advance one em (ascent one em,
+  // no descent); without, a device font of that name.
+  uint16_t Font2(const std::string& name, const std::string& chars = "");
+  uint16_t EditText(const swfwriter::EditText& field);
+  // A colour-mapped lossless bitmap (format 3): `indexes` into `palette`,
+  // rows padded to four bytes as stored; Lossless2 with alpha in the palette.
+  uint16_t MappedBitmap(int width, int height, const std::vector<Rgba>& palette, const std::vector<uint8_t>& indexes,
+                        bool alpha);
+  // A button (DefineButton2) whose up state shows `character`; its other
+  // states show `other` when given.
+  uint16_t Button(uint16_t character, uint16_t other = 0);
 
   // Everything between BeginSprite and EndSprite goes to the sprite's own
   // timeline; EndSprite defines it and returns its id.
@@ -71,6 +105,8 @@ class Writer {
   void MoveObject(int depth, double x, double y);
   // Moves the object at `depth` to the placement's matrix; its id is unused.
   void MoveObject(int depth, const Place& place);
+  // PlaceObject2 that names a new character for the object at `depth`.
+  void ReplaceObject(int depth, uint16_t id);
   void RemoveObject(int depth);
   void Action(const std::vector<uint8_t>& actions);
   void Label(const std::string& name);
@@ -104,6 +140,17 @@ std::vector<uint8_t> PushNumber(double v);
 std::vector<uint8_t> GetProperty(const std::string& target, int index);
 std::vector<uint8_t> SetProperty(const std::string& target, int index);  // value on the stack
 std::vector<uint8_t> Add();
+std::vector<uint8_t> GetVariable(const std::string& name);
+// object.name = value
+std::vector<uint8_t> SetMember(const std::string& object, const std::string& name, double value);
+// object.method(args...), or method(args...) for an empty object; the result is dropped.
+using Arg = std::variant<double, std::string>;
+std::vector<uint8_t> Call(const std::string& object, const std::string& method, const std::vector<Arg>& args);
+std::vector<uint8_t> ConstantPool(const std::vector<std::string>& entries);
+std::vector<uint8_t> PushPooled(uint8_t index);
+// A function without parameters in the second form of definition: stored
+// under `name`, or pushed as a value when the name is empty.
+std::vector<uint8_t> DefineFunction2(const std::string& name, const std::vector<uint8_t>& body);
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
 }  // namespace actions
 

@@ -11,7 +11,8 @@
 namespace corpus {
 
 std::string Folder() {
-  const std::string folder = std::string(LUMETTO_SOURCE_DIR) + "/../shared/swf-corpus";
+  const char* env = std::getenv("LUMETTO_SWF_CORPUS");
+  const std::string folder = env && *env ? env : std::string(LUMETTO_SOURCE_DIR) + "/../shared/swf-corpus";
   struct stat st;
   return stat((folder + "/classes.tsv").c_str(), &st) == 0 ? folder : "";
 }

@@ -7,7 +7,8 @@
 
 namespace corpus {
 
-// The corpus folder beside the repository, or "" when it is not there.
+// The corpus folder named by LUMETTO_SWF_CORPUS, else the one beside the
+// repository; "" when it is not there.
 std::string Folder();
 
 struct Outcome {

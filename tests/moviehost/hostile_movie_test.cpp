@@ -100,6 +100,31 @@ TEST(HostileMovie, ScriptsThatGrowAStringStopAtTheirMemoryBudget) {
   }
 }
 
+TEST(HostileMovie, ScriptsThatDrawLoopOrRecurseWithoutEndAreStopped) {
+  struct Case {
+    const char* name;
+    hostile::Bytes (*make)();
+    const char* said;  // in the one line about the bound
+  };
+  for (const Case& c : {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"loop", hostile::EndlessLoop, "actions"},
+                        Case{"recursion", hostile::EndlessRecursion, "deep"}}) {
+    SCOPED_TRACE(c.name);
+    Reports reports;
+    auto movie = Load(c.make());
+    ASSERT_TRUE(movie);
+    // The drawing grows over many frames; an advance that runs out of time
+    // ends the rest of its steps, so each is asked for alone.
+    for (int i = 0; i < 200; ++i) movie->Advance();
+    const auto usage = movie->GetUsage();
+    EXPECT_TRUE(usage.scriptsStopped);
+    EXPECT_EQ(usage.scriptBytes, 0u);
+    EXPECT_TRUE(AnyPixel(Render(*movie, 100, 100), 2)) << "the movie still draws";
+    size_t about = 0;
+    for (const auto& line : reports.Lines()) about += line.find(c.said) != std::string::npos;
+    EXPECT_EQ(about, 1u) << "one line about the bound";
+  }
+}
+
 TEST(HostileMovie, JumpsBetweenFarFramesEndWithEachAdvance) {
   Reports reports;
   auto movie = Load(hostile::PingPong());

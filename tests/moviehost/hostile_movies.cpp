@@ -24,6 +24,18 @@ Bytes WithScript(const Bytes& actions) {
   return w.Finish(false);
 }
 
+// A movie with the red square and `actions` on both of its frames, so that
+// every advance runs them again.
+Bytes OnEveryFrame(const Bytes& actions) {
+  Writer w(8, 100, 100, 25);
+  w.PlaceObject(1, {w.Shape({Path::Rect(10, 10, 30, 30)}, Solid({255, 0, 0, 255}))});
+  for (int frame = 0; frame < 2; ++frame) {
+    w.Action(actions);
+    w.ShowFrame();
+  }
+  return w.Finish(false);
+}
+
 // Jumps back over the `length` bytes before it, itself included.
 Bytes JumpBack(int length) {
   const auto offset = uint16_t(-(length + 5));
@@ -43,6 +55,35 @@ Bytes GrowingVariable() {
       {actions::PushString("v"), actions::PushString("v"), {0x1C}, actions::PushString("v"), {0x1C, 0x47, 0x1D}});
   return WithScript(
       actions::Join({actions::PushString("v"), actions::PushString("ab"), {0x1D}, body, JumpBack(int(body.size()))}));
+}
+
+Bytes EndlessDrawing() {
+  // Four thousand lines on every frame, each run well within its actions.
+  std::vector<uint8_t> lines = actions::Call("", "lineStyle", {1.0, 255.0});
+  for (int i = 0; i < 2000; ++i) {
+    const auto pair =
+        actions::Join({actions::Call("", "lineTo", {90.0, 90.0}), actions::Call("", "lineTo", {0.0, 0.0})});
+    lines.insert(lines.end(), pair.begin(), pair.end());
+  }
+  return OnEveryFrame(lines);
+}
+
+Bytes EndlessClips() {
+  // n = 100 (above the square) once; loop: createEmptyMovieClip("c", n); n = n + 1.
+  const Bytes body = actions::Join({actions::PushString("n"), {0x1C}, actions::PushString("c"),
+                                    actions::PushNumber(2), actions::PushString("createEmptyMovieClip"), {0x3D, 0x17},
+                                    actions::PushString("n"), actions::GetVariable("n"), {0x50, 0x1D}});
+  const Bytes setN = actions::Join({actions::PushString("n"), actions::PushNumber(100), {0x1D}});
+  const Bytes unlessSet = actions::Join({actions::GetVariable("n"), {0x9D, 2, 0, uint8_t(setN.size()), 0}});
+  return OnEveryFrame(actions::Join({unlessSet, setN, body, JumpBack(int(body.size()))}));
+}
+
+Bytes EndlessLoop() { return WithScript(JumpBack(0)); }
+
+Bytes EndlessRecursion() {
+  // function f() { f(); } f();
+  return WithScript(actions::Join(
+      {actions::DefineFunction2("f", actions::Call("", "f", {})), actions::Call("", "f", {})}));
 }
 
 Bytes PingPong() {
@@ -158,6 +199,10 @@ std::vector<Named> All() {
   return {{"growing-string", GrowingString},
           {"growing-variable", GrowingVariable},
           {"ping-pong", PingPong},
+          {"endless-drawing", EndlessDrawing},
+          {"endless-clips", EndlessClips},
+          {"endless-recursion", EndlessRecursion},
+          {"endless-loop", EndlessLoop},
           {"many-edges", ManyEdges},
           {"many-masks", ManyMasks},
           {"huge-stage", HugeStage},

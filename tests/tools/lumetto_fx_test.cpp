@@ -14,6 +14,7 @@
 #include "../support/hostile_files.h"
 #include "pixkit/bitmap.h"
 #include "platform/image_codec.h"
+#include "swf_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,8 @@ TEST_F(LumettoFx, BadInputFailsClearlyAndWritesNothing) {
       {"snapshot of a non-movie", "snapshot " + Path("ragged.raw") + " --out " + Path("out"), "ragged.raw: "},
       {"bad size", "snapshot " + std::string(SKIN_MOVIE) + " --size 12by3 --out " + Path("out"),
        "bad value \"12by3\" for --size"},
+      {"cursor without both coordinates", "snapshot " + std::string(SKIN_MOVIE) + " --cursor 5 --out " + Path("out"),
+       "bad value \"5\" for --cursor"},
       {"snapshot without --out", "snapshot " + std::string(SKIN_MOVIE), "--out is required"},
       {"swfinfo without files", "swfinfo", "a FILE is required"},
       {"snapshot of a folder", "snapshot " + Path("folder") + " --out " + Path("out"),
@@ -235,6 +238,30 @@ TEST_F(LumettoFx, SnapshotWritesAPngAtTheStageOrTheGivenSize) {
   const uint8_t* middle = &image.pixels[(100 * 320 + 160) * 4];
   EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
   EXPECT_EQ(image.pixels[(100 * 320 + 5) * 4 + 1], 255) << "beside the stage: the background only";
+}
+
+TEST_F(LumettoFx, SnapshotPutsTheCursorWhereScriptsReadIt) {
+  // A dot that moves to _root._xmouse, _root._ymouse on every frame.
+  swfwriter::Writer w(8, 100, 100, 12);
+  swfwriter::Fill red;
+  red.color = {255, 0, 0, 255};
+  swfwriter::Place dot{w.Shape({swfwriter::Path::Rect(-5, -5, 10, 10)}, red)};
+  dot.name = "dot";
+  w.PlaceObject(1, dot);
+  using namespace swfwriter::actions;
+  for (int frame = 0; frame < 2; ++frame) {
+    w.Action(Join({GetProperty("", 20), SetProperty("dot", 0), GetProperty("", 21), SetProperty("dot", 1)}));
+    w.ShowFrame();
+  }
+  const auto movie = w.Finish(false);
+  std::ofstream(Path("follow.swf"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+  ASSERT_EQ(Run("snapshot " + Path("follow.swf") + " --advance 1 --cursor 70.5,30 --out " + Path("follow.png")), 0)
+      << said_;
+  platform::Image image;
+  ASSERT_TRUE(platform::DecodeImageFile(Path("follow.png"), image));
+  EXPECT_EQ(image.pixels[(30 * 100 + 70) * 4 + 3], 255) << "the dot under the cursor";
+  EXPECT_EQ(image.pixels[(2 * 100 + 2) * 4 + 3], 0) << "not left at the origin";
 }
 
 TEST_F(LumettoFx, SnapshotOfAStageTooLargeForAPictureIsScaledDown) {

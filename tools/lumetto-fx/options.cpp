@@ -41,6 +41,16 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+// "X,Y" in stage pixels, each finite.
+bool ParsePoint(const std::string& text, std::optional<std::pair<double, double>>& point) {
+  const size_t comma = text.find(',');
+  double x, y;
+  if (comma == std::string::npos || !ParseReal(text.substr(0, comma), x) || !ParseReal(text.substr(comma + 1), y))
+    return false;
+  point = std::make_pair(x, y);
+  return true;
+}
+
 const CorrectionParams kCorrectionDefaults;
 const DetectorParams kDetectorDefaults;
 const MixParams kMixDefaults;
@@ -102,7 +112,7 @@ const char* Usage() {
   lumetto-fx process --width W --height H --bpp 3|4 --in FRAMES --out FRAMES [--movemaps OUT] [settings]
   lumetto-fx demo    --out FOLDER [--frames RAW] [settings]
   lumetto-fx swfinfo FILE...
-  lumetto-fx snapshot FILE [--size WxH] [--advance N] [--opaque] --out PNG
+  lumetto-fx snapshot FILE [--size WxH] [--advance N] [--cursor X,Y] [--opaque] --out PNG
   lumetto-fx scale --in IN --width W --height H --out OUT --to-width W2 --to-height H2
                    [--kernel box|bilinear|gaussian|hamming|blackman|0-4 [bilinear]] [--factor F [0.5]]
 
@@ -112,7 +122,8 @@ pixel (rows top-down, every byte its own channel, alpha included); IN and OUT
 ending in ".png" are PNG files, and a PNG's own size needs no --width/--height.
 snapshot draws the movie at its stage size
 (or WxH), transparent (or over its background colour with --opaque), after
-stepping N frames [0].
+stepping N frames [0] with the mouse cursor at stage pixel X,Y (as the mixer
+moves it; none when not given).
 
 FRAMES are raw frames back to back, W x H x bpp bytes each, blue-green-red(-x),
 row 0 first; "-" reads standard input.
@@ -192,6 +203,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--step-ms", integer(o.stepMs, 0, int64_t(1) << 30)},
       {"--size", [&o](const std::string& v) { return ParseSize(v, o.width, o.height); }},
       {"--advance", integer(o.advance, 0, 1 << 20)},
+      {"--cursor", [&o](const std::string& v) { return ParsePoint(v, o.cursor); }},
   };
   for (const SettingDescription& s : kSettingTable)
     if (s.option) setters.emplace(s.option, field(s));

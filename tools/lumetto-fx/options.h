@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumetto/correction_params.h"
@@ -31,6 +32,7 @@ struct Options {
   std::vector<std::string> files;  // swfinfo, snapshot: the movies
   uint32_t advance = 0;            // snapshot: frames stepped first
   bool opaque = false;             // snapshot: over the movie's background colour
+  std::optional<std::pair<double, double>> cursor;  // snapshot: the mouse in stage pixels
   DetectorParams detector;
   CorrectionParams correction;
   MixParams mix;

@@ -13,6 +13,7 @@ int RunSnapshot(const Options& o) {
   const std::string& path = o.files.front();
   auto movie = SWF::Movie::LoadFile(path, &error);
   if (!movie) return Fail(path + ": " + error);
+  if (o.cursor) movie->SetMouse(o.cursor->first, o.cursor->second);
   movie->Advance(o.advance);
   // A stage larger than any snapshot is drawn scaled down to one.
   const int w = o.width ? o.width : int(movie->SnapshotWidth());

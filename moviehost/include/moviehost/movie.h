@@ -92,7 +92,7 @@ class Movie {
     int64_t bitmapPixels = 0;     // as the pictures claimed, decoded or not
     size_t scriptBytes = 0;       // what scripts hold now
     size_t scriptPeakBytes = 0;   // the most they ever held
-    bool scriptsStopped = false;  // they ran out of memory
+    bool scriptsStopped = false;  // they ran over their memory or call depth
     uint64_t steps = 0;           // timeline and script steps of every advance
     bool advanceRanOut = false;   // some advance ended early
     uint64_t lastDrawUnits = 0;   // work of the latest drawing

@@ -46,6 +46,15 @@ struct MorphCharacter {
 struct FontCharacter {
   double emSquare = 1024;
   std::vector<geometry::Geometry> glyphs;
+  std::string name;
+  std::vector<uint16_t> codes;  // the character of each glyph
+  bool hasLayout = false;
+  double ascent = 0, descent = 0, leading = 0;  // em units
+  std::vector<int16_t> advances;
+};
+
+struct EditTextCharacter {
+  format::EditTextTag tag;
 };
 
 struct TextCharacter {
@@ -56,7 +65,13 @@ struct SpriteCharacter {
   Timeline timeline;
 };
 
-using Character = std::variant<ShapeCharacter, MorphCharacter, Bitmap, FontCharacter, TextCharacter, SpriteCharacter>;
+// A button shows the objects of its up state as its children.
+struct ButtonCharacter {
+  std::vector<format::ButtonRecord> up;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, Bitmap, FontCharacter, TextCharacter, SpriteCharacter,
+                               ButtonCharacter, EditTextCharacter>;
 
 struct MovieData {
   uint8_t version = 0;

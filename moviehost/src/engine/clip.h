@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/characters.h"
+#include "engine/text_field.h"
+#include "engine/drawing.h"
 #include "format/types.h"
 
 namespace SWF::engine {
@@ -30,6 +32,7 @@ struct Clip {
   uint16_t clipDepth = 0;
   format::BlendMode blend = format::BlendMode::Normal;
   bool visible = true;
+  format::FilterList filters;  // drawn over the clip's bounds in stage pixels
   unsigned placedFrame = 0;  // the parent's frame that placed it
   bool scripted = false;     // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;
@@ -42,6 +45,15 @@ struct Clip {
   std::map<int, std::unique_ptr<Clip>> children;
 
   mutable std::shared_ptr<const MorphFrame> morph;
+
+  // Text fields, placed by DefineEditText or created by script.
+  std::unique_ptr<TextField> field;
+  // Drawn by its drawing methods, below its children; made on first use.
+  std::unique_ptr<Drawing> drawing;
+  // setMask (Stage::SetMask): the clip whose fills this one shows through,
+  // and on that clip, the one it masks (a mask is not drawn by itself).
+  // Serials, 0 for none, so that either may leave the display list first.
+  uint64_t maskedBy = 0, masks = 0;
 
   bool IsSprite() const { return timeline != nullptr; }
 };

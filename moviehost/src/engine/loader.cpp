@@ -143,6 +143,13 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
                                                                                   : 3);
               FontCharacter c;
               c.emSquare = font.emSquare;
+              c.name = std::move(font.name);
+              c.codes = std::move(font.codes);
+              c.hasLayout = font.hasLayout;
+              c.ascent = font.ascent;
+              c.descent = font.descent;
+              c.leading = font.leading;
+              c.advances = std::move(font.advances);
               for (const auto& glyph : font.glyphs) {
                 state.budget.AddEdges(glyph.size());
                 c.glyphs.push_back(geometry::BuildGlyphGeometry(glyph));
@@ -155,6 +162,23 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
               auto text = format::ParseText(t.data, t.code == tag::kDefineText ? 1 : 2);
               const uint16_t id = text.id;
               Define(state, id, TextCharacter{std::move(text)});
+              break;
+            }
+            case tag::kDefineButton:
+            case tag::kDefineButton2: {
+              auto button = format::ParseButton(t.data, t.code == tag::kDefineButton ? 1 : 2);
+              ButtonCharacter c;
+              for (auto& rec : button.records)
+                if (rec.states & format::ButtonRecord::kUp) c.up.push_back(std::move(rec));
+              state.budget.AddTimelineBytes(sizeof(format::ButtonRecord) * c.up.size());
+              Define(state, button.id, std::move(c));
+              break;
+            }
+            case tag::kDefineEditText: {
+              auto text = format::ParseEditText(t.data);
+              state.budget.AddTimelineBytes(text.text.size() + text.variable.size());
+              const uint16_t id = text.id;
+              Define(state, id, EditTextCharacter{std::move(text)});
               break;
             }
             case tag::kDefineSprite: {

@@ -1,6 +1,7 @@
 #include "engine/script.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing.h"
+#include "engine/opcodes.h"
 #include "format/reader.h"
 
 namespace SWF::engine {
@@ -42,13 +45,23 @@ format::Matrix GlobalMatrix(const Clip& clip) {
   return m;
 }
 
-// What a value holds, as charged to the scripts' memory.
-size_t Bytes(const Value& v) {
-  const auto* str = std::get_if<std::string>(&v);
-  return sizeof(Value) + (str ? str->size() : 0);
+// Scripts count depths from above the timeline's: their depth 0 is the
+// stage's depth 16384, and the timeline's depths (from 1) lie below it.
+constexpr int kScriptDepths = 16384;
+int StageDepth(double scriptDepth) {
+  return int(std::clamp(scriptDepth, -double(kScriptDepths), 2130690045.0)) + kScriptDepths;
 }
 
-constexpr size_t kNodeBytes = 64;  // a map entry besides its key and value
+// Thrown through every run when calls nest past the bound, or a run takes
+// more actions than it may; both end the movie's scripts.
+struct CallsTooDeep {};
+struct ScriptTooLong {
+  const char* action;  // where it was
+};
+
+constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
+constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
+constexpr size_t kMadeClipBytes = 512;  // a clip on the display list with its maps' entries
 
 // A function call's locals, charged to the scripts' memory while it runs.
 class Locals {
@@ -87,19 +100,24 @@ class Locals {
 
 class Interpreter {
  public:
-  Interpreter(Script& script, Clip& clip)
-      : s_(script), stage_(script.stage_), memory_(script.memory_), this_(clip.serial), target_(clip.serial) {}
+  Interpreter(Script& script, Clip& clip, int depth, Locals* locals)
+      : s_(script),
+        stage_(script.stage_),
+        memory_(script.memory_),
+        version_(script.stage_.Data().version),
+        depth_(depth),
+        scope_{locals, clip.serial, clip.serial} {}
   // What the stack, the registers and the pool held goes with the run.
   ~Interpreter() { memory_.Release(held_); }
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  void Run(std::span<const uint8_t> code, int depth, Locals* locals) {
-    if (depth > Script::kMaxCallDepth) return;
+  void Run(std::span<const uint8_t> code) {
     size_t pc = 0;
-    while (pc < code.size() && steps_++ < Script::kMaxSteps && stage_.Budget().Spend()) {
+    while (pc < code.size() && stage_.Budget().Spend()) {
       const uint8_t op = code[pc++];
-      if (op == 0) return;
+      if (steps_++ >= Script::kMaxSteps) throw ScriptTooLong{Table()[op].name ? Table()[op].name : "an unknown action"};
+      if (op == uint8_t(Op::kEnd)) return;
       std::span<const uint8_t> payload;
       if (op >= 0x80) {
         if (code.size() - pc < 2) return;
@@ -109,19 +127,51 @@ class Interpreter {
         payload = code.subspan(pc, len);
         pc += len;
       }
+      const Handler handler = Table()[op].handler;
+      if (!handler) continue;  // not in the subset: skipped
+      format::Reader args(payload);
+      Step step{args, code, pc};
       try {
-        if (!Step(op, payload, code, pc, depth, locals)) return;
+        (this->*handler)(step);
       } catch (const format::ParseError&) {
         return;  // a malformed action ends the script
       }
+      if (step.end) return;
     }
   }
 
   Value result;
 
  private:
-  Clip* Target() { return stage_.Find(target_); }
-  Clip* This() { return stage_.Find(this_); }
+  // One action being run: its payload, and the code around it for jumps.
+  struct Step {
+    format::Reader& args;
+    std::span<const uint8_t> code;
+    size_t& pc;
+    bool end = false;  // set to end the script
+  };
+  using Handler = void (Interpreter::*)(Step&);
+  struct Action {
+    const char* name = nullptr;
+    Handler handler = nullptr;
+  };
+  static const std::array<Action, 256>& Table();
+
+  // Where names are found: the running function's locals, then the target
+  // clip (its variables, properties and children), with paths and the
+  // global names (_root, _level0, this, Math) reaching other clips.
+  struct Scope {
+    Locals* locals;
+    uint64_t thisClip, target;
+  };
+
+  Clip* Target() { return stage_.Find(scope_.target); }
+  Clip* This() { return stage_.Find(scope_.thisClip); }
+
+  // ---- values and the stack ----
+  double Num(const Value& v) const { return ToNumber(v, version_); }
+  static std::string Str(const Value& v) { return ToString(v); }
+  bool Truthy(const Value& v) const { return ToBoolean(v, version_); }
 
   void Hold(size_t bytes) {
     memory_.Charge(bytes);
@@ -131,7 +181,6 @@ class Interpreter {
     memory_.Release(bytes);
     held_ -= bytes;
   }
-
   Value Pop() {
     if (stack_.empty()) return Undefined{};
     Value v = std::move(stack_.back());
@@ -144,65 +193,24 @@ class Interpreter {
     Hold(Bytes(v));
     stack_.push_back(std::move(v));
   }
-
+  std::vector<Value> Args() {
+    const double n = Num(Pop());
+    std::vector<Value> args;
+    for (int i = 0; i < std::min(n, 64.0); ++i) args.push_back(Pop());
+    return args;
+  }
   // No string grows past what the memory budget has left.
   std::string Concat(const Value& a, const Value& b) {
     std::string x = Str(a), y = Str(b);
     memory_.CheckRoom(x.size() + y.size());
     return x + y;
   }
-
-  double Num(const Value& v) {
-    if (auto* d = std::get_if<double>(&v)) return *d;
-    if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-    if (auto* str = std::get_if<std::string>(&v)) {
-      char* end = nullptr;
-      const double d = std::strtod(str->c_str(), &end);
-      return end && end != str->c_str() && *end == 0 ? d : (str->empty() ? 0 : NAN);
-    }
-    return stage_.Data().version >= 7 ? NAN : 0;
+  Clip* ClipOf(const Value& v) {
+    auto* ref = std::get_if<ClipRef>(&v);
+    return ref ? stage_.Find(ref->serial) : nullptr;
   }
 
-  static std::string Str(const Value& v) {
-    if (auto* str = std::get_if<std::string>(&v)) return *str;
-    if (auto* d = std::get_if<double>(&v)) {
-      if (std::isnan(*d)) return "NaN";
-      if (*d == std::floor(*d) && std::fabs(*d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", *d);
-        return buf;
-      }
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.15g", *d);
-      return buf;
-    }
-    if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-    if (std::holds_alternative<Null>(v)) return "null";
-    if (std::holds_alternative<ClipRef>(v)) return "_level0";
-    return "";
-  }
-
-  bool Truthy(const Value& v) {
-    if (auto* b = std::get_if<bool>(&v)) return *b;
-    if (std::holds_alternative<ClipRef>(v)) return true;
-    if (auto* str = std::get_if<std::string>(&v)) return stage_.Data().version >= 7 ? !str->empty() : Num(v) != 0;
-    const double d = Num(v);
-    return d != 0 && !std::isnan(d);
-  }
-
-  bool Equal(const Value& a, const Value& b) {
-    if (a.index() == b.index()) {
-      if (auto* x = std::get_if<ClipRef>(&a)) return x->serial == std::get<ClipRef>(b).serial;
-      if (std::holds_alternative<std::string>(a)) return Str(a) == Str(b);
-      if (std::holds_alternative<Undefined>(a) || std::holds_alternative<Null>(a)) return true;
-      return Num(a) == Num(b);
-    }
-    const bool aNone = std::holds_alternative<Undefined>(a) || std::holds_alternative<Null>(a);
-    const bool bNone = std::holds_alternative<Undefined>(b) || std::holds_alternative<Null>(b);
-    if (aNone || bNone) return aNone && bNone;
-    return Num(a) == Num(b);
-  }
-
+  // ---- clips, paths and properties ----
   // A clip from a path: "/a/b", "_root.a.b", "a", "_parent", "" (the target).
   Clip* Resolve(const std::string& path, Clip* from) {
     if (!from) return nullptr;
@@ -233,9 +241,13 @@ class Interpreter {
   }
 
   static Clip* Child(Clip& c, const std::string& name) {
-    const std::string want = Lower(name);
+    auto same = [&name](const std::string& other) {
+      return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             });
+    };
     for (auto& [depth, child] : c.children)
-      if (Lower(child->name) == want) return child.get();
+      if (same(child->name)) return child.get();
     return nullptr;
   }
 
@@ -267,6 +279,8 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    if (c.field)
+      if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
@@ -298,6 +312,7 @@ class Interpreter {
       return;
     }
     if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
+    if (c.field && SetFieldProperty(c, name, v)) return;
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
     if (it == vars.end() && vars.size() >= 10000) return;
@@ -314,6 +329,130 @@ class Interpreter {
     it->second = v;
   }
 
+  // ---- text fields ----
+  static Value Rgb(const format::Rgba& c) { return double(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b); }
+  format::Rgba FromRgb(const Value& v) {
+    const uint32_t n = uint32_t(ToInt32(v, version_));
+    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255};
+  }
+
+  // A text field's own properties (lower-case name), undefined for others.
+  static Value FieldProperty(const TextField& f, const std::string& name) {
+    if (name == "text") return f.text;
+    if (name == "htmltext") return f.text;
+    if (name == "wordwrap") return f.wordWrap;
+    if (name == "multiline") return f.multiline;
+    if (name == "border") return f.border;
+    if (name == "background") return f.background;
+    if (name == "bordercolor") return Rgb(f.borderColor);
+    if (name == "backgroundcolor") return Rgb(f.backgroundColor);
+    if (name == "textcolor") return Rgb(f.format.color);
+    if (name == "embedfonts") return f.embedFonts;
+    if (name == "html") return f.html;
+    if (name == "variable") return f.variable.empty() ? Value(Null{}) : Value(f.variable);
+    if (name == "autosize") {
+      static const char* const kNames[] = {"none", "left", "center", "right"};
+      return std::string(kNames[size_t(f.autoSize)]);
+    }
+    return Undefined{};
+  }
+
+  // Sets one, charging the text to the scripts' memory; false for other names.
+  bool SetFieldProperty(Clip& c, const std::string& name, const Value& v) {
+    TextField& f = *c.field;
+    if (name == "text" || name == "htmltext") {
+      std::string text = Str(v);
+      memory_.CheckRoom(text.size());
+      if (name == "htmltext" && f.html) text = WithoutTags(text);
+      f.text = std::move(text);
+      s_.ChargeContent(c);
+    } else if (name == "wordwrap") {
+      f.wordWrap = Truthy(v);
+    } else if (name == "multiline") {
+      f.multiline = Truthy(v);
+    } else if (name == "border") {
+      f.border = Truthy(v);
+    } else if (name == "background") {
+      f.background = Truthy(v);
+    } else if (name == "bordercolor") {
+      f.borderColor = FromRgb(v);
+    } else if (name == "backgroundcolor") {
+      f.backgroundColor = FromRgb(v);
+    } else if (name == "textcolor") {
+      f.format.color = FromRgb(v);
+    } else if (name == "embedfonts") {
+      f.embedFonts = Truthy(v);
+    } else if (name == "html") {
+      f.html = Truthy(v);
+    } else if (name == "autosize") {
+      // true is "left"; a name other than the four, or false, is "none".
+      const std::string a = std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "left" : "none") : Lower(Str(v));
+      f.autoSize = a == "left"     ? TextField::AutoSize::Left
+                   : a == "center" ? TextField::AutoSize::Center
+                   : a == "right"  ? TextField::AutoSize::Right
+                                   : TextField::AutoSize::None;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The text of HTML as the field shows it: tags dropped, line breaks for
+  // <br> and the end of paragraphs, the common entities decoded.
+  static std::string WithoutTags(const std::string& html) {
+    std::string out;
+    for (size_t i = 0; i < html.size();) {
+      if (html[i] == '<') {
+        const size_t end = html.find('>', i);
+        if (end == std::string::npos) break;
+        const std::string tag = Lower(html.substr(i + 1, end - i - 1));
+        if (tag.rfind("br", 0) == 0 || tag == "/p") out += '\r';
+        i = end + 1;
+      } else if (html[i] == '&') {
+        static const std::pair<const char*, char> kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+        bool known = false;
+        for (const auto& [entity, c] : kEntities)
+          if (html.compare(i, std::strlen(entity), entity) == 0) {
+            out += c;
+            i += std::strlen(entity);
+            known = true;
+            break;
+          }
+        if (!known) out += html[i++];
+      } else {
+        out += html[i++];
+      }
+    }
+    return out;
+  }
+
+  Value CreateTextField(Clip& parent, const std::vector<Value>& args) {
+    double n[5];
+    for (size_t i = 0; i < 5; ++i) {
+      n[i] = Num(args[i + 1]);
+      if (!std::isfinite(n[i])) return Undefined{};
+    }
+    auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
+    const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]), twips(n[2] + std::max(0.0, n[4]))};
+    memory_.CheckRoom(kMadeClipBytes);
+    Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
+    if (!made) return Undefined{};
+    s_.ChargeMadeClip(*made);
+    return ClipRef{made->serial};
+  }
+
+  // Any number, NaN and infinities included, names a property or none.
+  static const char* PropertyName(double index) {
+    static const char* const names[] = {
+        "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+        "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+        "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+        "_ymouse"};
+    return index >= 0 && index < 22 ? names[size_t(index)] : "";
+  }
+
+  // ---- the scope chain ----
   // Splits "path:var" or "a.b.var" into the clip and the name.
   std::pair<Clip*, std::string> Split(const std::string& path) {
     size_t cut = path.rfind(':');
@@ -322,29 +461,32 @@ class Interpreter {
     return {Resolve(path.substr(0, cut), Target()), path.substr(cut + 1)};
   }
 
-  Value GetVariable(const std::string& path, Locals* locals) {
-    if (locals)
-      if (const Value* v = locals->Find(path)) return *v;
-    if (path == "Math") return std::string("\x01Math");
+  Value Lookup(const std::string& path) {
+    if (scope_.locals)
+      if (const Value* v = scope_.locals->Find(path)) return *v;
+    if (path == "Math") return Builtin{"Math"};
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
-    if (path == "this") return ClipRef{this_};
+    if (path == "this") return ClipRef{scope_.thisClip};
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
-    if (path.find_first_of(":./") == std::string::npos) {
-      if (name == "_parent") return clip->parent ? Value(ClipRef{clip->parent->serial}) : Value(Undefined{});
-    }
     return Property(*clip, name);
   }
 
-  void SetVariable(const std::string& path, const Value& v, Locals* locals) {
-    if (locals && locals->Find(path)) {
-      locals->Set(path, v);
+  void Assign(const std::string& path, const Value& v) {
+    if (scope_.locals && scope_.locals->Find(path)) {
+      scope_.locals->Set(path, v);
       return;
     }
     auto [clip, name] = Split(path);
     if (clip) SetProperty(*clip, name, v);
   }
 
+  void DefineLocal(const std::string& name, const Value& v) {
+    if (scope_.locals) scope_.locals->Set(name, v);
+    else Assign(name, v);
+  }
+
+  // ---- timelines ----
   void Goto(Clip* c, unsigned frame, bool play) {
     if (!c || !c->IsSprite()) return;
     stage_.GotoFrame(*c, frame);
@@ -367,38 +509,6 @@ class Interpreter {
     return true;
   }
 
-  Value CallMethod(const Value& object, const std::string& method, std::vector<Value>& args, int depth) {
-    const std::string m = Lower(method);
-    if (auto* str = std::get_if<std::string>(&object); str && *str == "\x01Math") {
-      auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
-      if (m == "floor") return std::floor(arg(0));
-      if (m == "ceil") return std::ceil(arg(0));
-      if (m == "round") return std::floor(arg(0) + 0.5);
-      if (m == "abs") return std::fabs(arg(0));
-      if (m == "sqrt") return std::sqrt(arg(0));
-      if (m == "sin") return std::sin(arg(0));
-      if (m == "cos") return std::cos(arg(0));
-      if (m == "atan2") return std::atan2(arg(0), arg(1));
-      if (m == "min") return std::min(arg(0), arg(1));
-      if (m == "max") return std::max(arg(0), arg(1));
-      if (m == "random") return Random() / 4294967296.0;
-      return Undefined{};
-    }
-    Clip* c = nullptr;
-    if (auto* ref = std::get_if<ClipRef>(&object)) c = stage_.Find(ref->serial);
-    if (!c) return Undefined{};
-    if (m == "play") c->playing = true;
-    else if (m == "stop") c->playing = false;
-    else if (m == "gotoandstop" && !args.empty()) GotoValue(c, args[0], false);
-    else if (m == "gotoandplay" && !args.empty()) GotoValue(c, args[0], true);
-    else if (m == "nextframe") Goto(c, c->frame + 1, false);
-    else if (m == "prevframe" && c->frame > 0) Goto(c, c->frame - 1, false);
-    else if (m == "startdrag") StartDrag(*c, !args.empty() && Truthy(args[0]));
-    else if (m == "stopdrag") s_.dragged_ = 0;
-    else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
-    return Undefined{};
-  }
-
   void StartDrag(Clip& c, bool centre) {
     s_.dragged_ = c.serial;
     s_.dragCentre_ = centre;
@@ -414,398 +524,660 @@ class Interpreter {
     return x;
   }
 
-  Value CallFunction(const std::string& name, std::vector<Value>& args, int depth) {
-    auto it = s_.functions_.find(name);
-    if (it == s_.functions_.end()) {
-      const std::string n = Lower(name);
-      if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
-      if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
-      if (n == "number" && !args.empty()) return Num(args[0]);
-      if (n == "string" && !args.empty()) return Str(args[0]);
-      return Undefined{};
+  // ---- calls ----
+  Value CallMath(const std::string& m, const std::vector<Value>& args) {
+    auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+    if (m == "floor") return std::floor(arg(0));
+    if (m == "ceil") return std::ceil(arg(0));
+    if (m == "round") return std::floor(arg(0) + 0.5);
+    if (m == "abs") return std::fabs(arg(0));
+    if (m == "sqrt") return std::sqrt(arg(0));
+    if (m == "sin") return std::sin(arg(0));
+    if (m == "cos") return std::cos(arg(0));
+    if (m == "atan2") return std::atan2(arg(0), arg(1));
+    if (m == "min") return std::min(arg(0), arg(1));
+    if (m == "max") return std::max(arg(0), arg(1));
+    if (m == "random") return Random() / 4294967296.0;
+    return Undefined{};
+  }
+
+  Value CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+    if (m == "play") c.playing = true;
+    else if (m == "stop") c.playing = false;
+    else if (m == "gotoandstop" && !args.empty()) GotoValue(&c, args[0], false);
+    else if (m == "gotoandplay" && !args.empty()) GotoValue(&c, args[0], true);
+    else if (m == "nextframe") Goto(&c, c.frame + 1, false);
+    else if (m == "prevframe" && c.frame > 0) Goto(&c, c.frame - 1, false);
+    else if (m == "startdrag") StartDrag(c, !args.empty() && Truthy(args[0]));
+    else if (m == "stopdrag") s_.dragged_ = 0;
+    else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
+    else if (m == "removemovieclip") stage_.Remove(c);
+    else if (m == "getdepth") return double(c.depth - kScriptDepths);
+    else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
+    else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
+    else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
+    else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
+    else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
+    else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
+    else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
+    else DrawingMethod(c, m, args);
+    return Undefined{};
+  }
+
+  Value CreateEmptyClip(Clip& parent, const std::vector<Value>& args) {
+    const double depth = Num(args[1]);
+    if (!std::isfinite(depth)) return Undefined{};
+    memory_.CheckRoom(kMadeClipBytes);
+    Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), StageDepth(depth));
+    if (!made) return Undefined{};
+    s_.ChargeMadeClip(*made);
+    return ClipRef{made->serial};
+  }
+
+  Value Duplicate(Clip& c, const std::string& name, double depth) {
+    if (!std::isfinite(depth)) return Undefined{};
+    memory_.CheckRoom(kMadeClipBytes + (c.drawing ? c.drawing->Commands() * kCommandBytes : 0));
+    Clip* copy = stage_.Duplicate(c, name, StageDepth(depth));
+    if (!copy) return Undefined{};
+    s_.ChargeMadeClip(*copy);
+    s_.ChargeContent(*copy);
+    return ClipRef{copy->serial};
+  }
+
+  static double NextHighestDepth(const Clip& c) {
+    return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) - kScriptDepths + 1);
+  }
+
+  // Swaps places with a sibling, or moves to a depth, swapping with whatever
+  // is there.
+  void SwapDepths(Clip& c, const Value& with) {
+    if (!c.parent) return;
+    int to;
+    Clip* other = ClipOf(with);
+    // A name that is not a number names a sibling, as a path would.
+    if (const auto* path = std::get_if<std::string>(&with); path && std::isnan(Num(with)))
+      other = Resolve(*path, c.parent);
+    if (other) {
+      if (other->parent != c.parent) return;
+      to = other->depth;
+    } else {
+      const double d = Num(with);
+      if (!std::isfinite(d)) return;
+      to = StageDepth(d);
     }
-    Clip* self = This();
-    if (!self) return Undefined{};
+    auto& siblings = c.parent->children;
+    const int from = c.depth;
+    if (to == from) return;
+    auto mine = siblings.extract(from);
+    auto theirs = siblings.extract(to);
+    mine.key() = to;
+    mine.mapped()->depth = to;
+    siblings.insert(std::move(mine));
+    if (theirs) {
+      theirs.key() = from;
+      theirs.mapped()->depth = from;
+      siblings.insert(std::move(theirs));
+    }
+  }
+
+  void SetMask(Clip& c, const Value& mask) { stage_.SetMask(c, ClipOf(mask)); }
+
+  // A colour from a number (0xRRGGBB) and an alpha in percent, as the
+  // drawing methods take them.
+  format::Rgba Colour(const Value& rgb, const Value* alpha) {
+    const uint32_t n = uint32_t(ToInt32(rgb, version_));
+    double a = alpha ? Num(*alpha) : 100;
+    if (std::isnan(a)) a = 0;
+    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
+  }
+
+  void DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+    // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
+    auto point = [&](size_t i, format::Point& p) {
+      if (i + 1 >= args.size()) return false;
+      const double x = Num(args[i]), y = Num(args[i + 1]);
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
+      return true;
+    };
+    static const char* const kMethods[] = {"beginfill", "endfill", "linestyle", "moveto", "lineto", "curveto", "clear"};
+    if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
+        std::end(kMethods))
+      return;
+    if (!c.drawing) c.drawing = std::make_unique<Drawing>();
+    Drawing& d = *c.drawing;
+    format::Point p, q;
+    if (m == "beginfill") {
+      const bool none = args.empty() || std::holds_alternative<Undefined>(args[0]);
+      if (none) {
+        d.EndFill();
+      } else {
+        format::FillStyle fill;
+        fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
+        d.BeginFill(fill);
+      }
+    } else if (m == "endfill") {
+      d.EndFill();
+    } else if (m == "linestyle") {
+      const double width = args.empty() ? NAN : Num(args[0]);
+      if (std::isnan(width)) {
+        d.LineStyle(std::nullopt);
+      } else {
+        format::LineStyle line;
+        line.width = uint16_t(std::lround(std::clamp(width, 0.0, 255.0) * 20));
+        line.color = Colour(args.size() > 1 ? args[1] : Value(0.0), args.size() > 2 ? &args[2] : nullptr);
+        d.LineStyle(line);
+      }
+    } else if (m == "moveto") {
+      if (point(0, p)) d.MoveTo(p);
+    } else if (m == "lineto") {
+      if (point(0, p)) d.LineTo(p);
+    } else if (m == "curveto") {
+      if (point(0, q) && point(2, p)) d.CurveTo(q, p);
+    } else {
+      d.Clear();
+    }
+    s_.ChargeContent(c);
+  }
+
+  Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
+    if (method.empty()) return Invoke(object, scope_.thisClip, args);
+    const std::string m = Lower(method);
+    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    Clip* c = ClipOf(object);
+    if (!c) return Undefined{};
+    const Value own = Property(*c, method);
+    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, c->serial, args);
+    return CallClipMethod(*c, m, args);
+  }
+
+  // A name called as a function: a function stored under it, a global
+  // function, or else a method of the target clip, as scripts on a timeline
+  // call its drawing methods by name.
+  Value CallFunction(const std::string& name, const std::vector<Value>& args) {
+    const Value named = Lookup(name);
+    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, scope_.thisClip, args);
+    const std::string n = Lower(name);
+    if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
+    if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
+    if (n == "number" && !args.empty()) return Num(args[0]);
+    if (n == "string" && !args.empty()) return Str(args[0]);
+    if (Clip* c = Target()) return CallClipMethod(*c, n, args);
+    return Undefined{};
+  }
+
+  // Runs a function value with `self` as this; its variables are those of
+  // the clip it was defined on while that clip lives.
+  Value Invoke(const Value& callee, uint64_t self, const std::vector<Value>& args) {
+    const auto* ref = std::get_if<FunctionRef>(&callee);
+    if (!ref) return Undefined{};
+    const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
+    Clip* home = stage_.Find(f->home);
+    Clip* thisClip = stage_.Find(self);
+    if (!home) home = thisClip;
+    if (!home) return Undefined{};
+    if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
     Locals locals(memory_);
-    for (size_t i = 0; i < it->second.params.size(); ++i)
-      locals.Set(it->second.params[i], i < args.size() ? args[i] : Undefined{});
-    const std::vector<uint8_t> body = it->second.body;  // the table may change while it runs
-    Interpreter inner(s_, *self);
+    Interpreter inner(s_, *home, depth_ + 1, &locals);
+    inner.scope_.thisClip = thisClip ? self : home->serial;
+    inner.pool_ = f->pool;
+    if (f->registers) {
+      inner.registers_.resize(std::max<size_t>(4, f->registers));
+      // The preload flags, in register order: this, arguments, super, _root,
+      // _parent, _global. Arrays and super are not in the subset: their
+      // registers stay undefined.
+      unsigned reg = 1;
+      Clip* me = stage_.Find(inner.scope_.thisClip);
+      if (f->preload & 0x01) inner.SetRegister(reg++, ClipRef{inner.scope_.thisClip});
+      if (f->preload & 0x04) ++reg;
+      if (f->preload & 0x10) ++reg;
+      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
+      if (f->preload & 0x80)
+        inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
+    }
+    for (size_t i = 0; i < f->params.size(); ++i) {
+      const Value arg = i < args.size() ? args[i] : Undefined{};
+      if (f->params[i].first) inner.SetRegister(f->params[i].first, arg);
+      else locals.Set(f->params[i].second, arg);
+    }
     inner.steps_ = steps_;
-    inner.Run(body, depth + 1, &locals);
+    inner.Run(f->body);
     steps_ = inner.steps_;
     return inner.result;
   }
 
-  std::vector<Value> Args() {
+  // ---- the actions ----
+  void NextFrame(Step&) {
+    if (Clip* c = Target()) Goto(c, c->frame + 1, false);
+  }
+  void PrevFrame(Step&) {
+    if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false);
+  }
+  void Play(Step&) {
+    if (Clip* c = Target()) c->playing = true;
+  }
+  void Stop(Step&) {
+    if (Clip* c = Target()) c->playing = false;
+  }
+  // Both operands as numbers, as the version 4 operators take them.
+  template <typename F>
+  void Numeric(F f) {
+    const double b = Num(Pop()), a = Num(Pop());
+    Push(f(a, b));
+  }
+  void Add(Step&) {
+    Numeric([](double a, double b) { return a + b; });
+  }
+  void Subtract(Step&) {
+    Numeric([](double a, double b) { return a - b; });
+  }
+  void Multiply(Step&) {
+    Numeric([](double a, double b) { return a * b; });
+  }
+  void Divide(Step&) {
+    Numeric([](double a, double b) { return b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b; });
+  }
+  void Modulo(Step&) {
+    Numeric([](double a, double b) { return std::fmod(a, b); });
+  }
+  void Equals(Step&) {
+    const double b = Num(Pop()), a = Num(Pop());
+    Push(a == b);
+  }
+  void Less(Step&) {
+    const double b = Num(Pop()), a = Num(Pop());
+    Push(a < b);
+  }
+  void Less2(Step& step) { Less(step); }
+  void Greater(Step&) {
+    const double b = Num(Pop()), a = Num(Pop());
+    Push(a > b);
+  }
+  void Add2(Step&) {
+    const Value b = Pop(), a = Pop();
+    if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)) Push(Concat(a, b));
+    else Push(Num(a) + Num(b));
+  }
+  void Equals2(Step&) {
+    const Value b = Pop(), a = Pop();
+    Push(LooseEquals(a, b, version_));
+  }
+  void StrictEquals(Step&) {
+    const Value b = Pop(), a = Pop();
+    Push(engine::StrictEquals(a, b, version_));
+  }
+  void And(Step&) {
+    const bool b = Truthy(Pop()), a = Truthy(Pop());
+    Push(a && b);
+  }
+  void Or(Step&) {
+    const bool b = Truthy(Pop()), a = Truthy(Pop());
+    Push(a || b);
+  }
+  void Not(Step&) { Push(!Truthy(Pop())); }
+  void StringEquals(Step&) {
+    const Value b = Pop(), a = Pop();
+    Push(Str(a) == Str(b));
+  }
+  void StringLength(Step&) { Push(double(Str(Pop()).size())); }
+  void StringAdd(Step&) {
+    const Value b = Pop(), a = Pop();
+    Push(Concat(a, b));
+  }
+  void PopAction(Step&) { Pop(); }
+  void ToInteger(Step&) { Push(std::trunc(Num(Pop()))); }
+  void ToNumberAction(Step&) { Push(Num(Pop())); }
+  void ToStringAction(Step&) { Push(Str(Pop())); }
+  void PushDuplicate(Step&) {
+    Value v = Pop();
+    Push(v);
+    Push(v);
+  }
+  void StackSwap(Step&) {
+    Value b = Pop(), a = Pop();
+    Push(b);
+    Push(a);
+  }
+  void Increment(Step&) { Push(Num(Pop()) + 1); }
+  void Decrement(Step&) { Push(Num(Pop()) - 1); }
+  template <typename F>
+  void Bitwise(F f) {
+    const int32_t b = ToInt32(Pop(), version_), a = ToInt32(Pop(), version_);
+    Push(f(a, b, uint32_t(b) & 31));
+  }
+  void BitAnd(Step&) {
+    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a & b); });
+  }
+  void BitOr(Step&) {
+    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a | b); });
+  }
+  void BitXor(Step&) {
+    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a ^ b); });
+  }
+  void BitLShift(Step&) {
+    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(int32_t(uint32_t(a) << sh)); });
+  }
+  void BitRShift(Step&) {
+    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(a >> sh); });
+  }
+  void BitURShift(Step&) {
+    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(uint32_t(a) >> sh); });
+  }
+  void GetVariable(Step&) { Push(Lookup(Str(Pop()))); }
+  void SetVariable(Step&) {
+    Value v = Pop();
+    Assign(Str(Pop()), v);
+  }
+  void DefineLocal(Step&) {
+    Value v = Pop();
+    DefineLocal(Str(Pop()), v);
+  }
+  void DefineLocal2(Step&) {
+    const std::string n = Str(Pop());
+    if (scope_.locals) scope_.locals->Set(n, Undefined{});
+  }
+  void GetProperty(Step&) {
+    const double index = Num(Pop());
+    Clip* c = Resolve(Str(Pop()), Target());
+    Push(c ? Property(*c, PropertyName(index)) : Value(Undefined{}));
+  }
+  void SetProperty(Step&) {
+    Value v = Pop();
+    const double index = Num(Pop());
+    if (Clip* c = Resolve(Str(Pop()), Target())) SetProperty(*c, PropertyName(index), v);
+  }
+  void GetMember(Step&) {
+    const std::string name = Str(Pop());
+    Clip* c = ClipOf(Pop());
+    Push(c ? Property(*c, name) : Value(Undefined{}));
+  }
+  void SetMember(Step&) {
+    Value v = Pop();
+    const std::string name = Str(Pop());
+    if (Clip* c = ClipOf(Pop())) SetProperty(*c, name, v);
+  }
+  void CallMethod(Step&) {
+    const std::string method = Str(Pop());
+    const Value obj = Pop();
+    auto args = Args();
+    Push(CallMethod(obj, method, args));
+  }
+  void CallFunction(Step&) {
+    const std::string name = Str(Pop());
+    auto args = Args();
+    Push(CallFunction(name, args));
+  }
+  void Return(Step& step) {
+    result = Pop();
+    step.end = true;
+  }
+  void SetTarget2(Step&) {
+    const Value v = Pop();
+    Clip* c = std::holds_alternative<ClipRef>(v) ? ClipOf(v) : Resolve(Str(v), This());
+    scope_.target = c ? c->serial : scope_.thisClip;
+  }
+  void SetTarget(Step& step) {
+    Clip* c = Resolve(step.args.String(), This());
+    scope_.target = c ? c->serial : scope_.thisClip;
+  }
+  void StartDrag(Step&) {
+    Clip* c = Resolve(Str(Pop()), Target());
+    const bool centre = Truthy(Pop());
+    if (Truthy(Pop()))
+      for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
+    if (c) StartDrag(*c, centre);
+  }
+  void EndDrag(Step&) { s_.dragged_ = 0; }
+  void RandomNumber(Step&) {
+    // random(n) below a NaN or out-of-range n still picks from 0 up to a bound.
     const double n = Num(Pop());
-    std::vector<Value> args;
-    for (int i = 0; i < std::min(n, 64.0); ++i) args.push_back(Pop());
-    return args;
+    Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
   }
-
-  // Any number, NaN and infinities included, names a property or none.
-  static const char* PropertyName(double index) {
-    static const char* const names[] = {
-        "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
-        "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
-        "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
-        "_ymouse"};
-    return index >= 0 && index < 22 ? names[size_t(index)] : "";
+  void GetTime(Step&) { Push(double(s_.ticks_.Now() % 100000000)); }
+  // duplicateMovieClip(source, name, depth) as a global function, whose
+  // depth comes already counted from the timeline's depths up.
+  void CloneSprite(Step&) {
+    const double depth = Num(Pop());
+    const std::string name = Str(Pop());
+    Clip* source = Resolve(Str(Pop()), Target());
+    if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
   }
-
-  bool Step(uint8_t op, std::span<const uint8_t> payload, std::span<const uint8_t> code, size_t& pc, int depth,
-            Locals* locals) {
-    format::Reader r(payload);
-    switch (op) {
-      case 0x04:
-        if (Clip* c = Target()) Goto(c, c->frame + 1, false);
-        break;
-      case 0x05:
-        if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false);
-        break;
-      case 0x06:
-        if (Clip* c = Target()) c->playing = true;
-        break;
-      case 0x07:
-        if (Clip* c = Target()) c->playing = false;
-        break;
-      case 0x0A:
-      case 0x47: {
-        const Value b = Pop(), a = Pop();
-        if (op == 0x47 && (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)))
-          Push(Concat(a, b));
-        else Push(Num(a) + Num(b));
-        break;
-      }
-      case 0x0B: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(a - b);
-        break;
-      }
-      case 0x0C: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(a * b);
-        break;
-      }
-      case 0x0D: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b);
-        break;
-      }
-      case 0x3F: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(std::fmod(a, b));
-        break;
-      }
-      case 0x0E: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(a == b);
-        break;
-      }
-      case 0x0F: {
-        const double b = Num(Pop()), a = Num(Pop());
-        Push(a < b);
-        break;
-      }
-      case 0x48: {
-        const Value b = Pop(), a = Pop();
-        Push(Num(a) < Num(b));
-        break;
-      }
-      case 0x67: {
-        const Value b = Pop(), a = Pop();
-        Push(Num(a) > Num(b));
-        break;
-      }
-      case 0x49:
-      case 0x66: {
-        const Value b = Pop(), a = Pop();
-        Push(op == 0x66 ? a.index() == b.index() && Equal(a, b) : Equal(a, b));
-        break;
-      }
-      case 0x10: {
-        const bool b = Truthy(Pop()), a = Truthy(Pop());
-        Push(a && b);
-        break;
-      }
-      case 0x11: {
-        const bool b = Truthy(Pop()), a = Truthy(Pop());
-        Push(a || b);
-        break;
-      }
-      case 0x12: Push(!Truthy(Pop())); break;
-      case 0x13: {
-        const Value b = Pop(), a = Pop();
-        Push(Str(a) == Str(b));
-        break;
-      }
-      case 0x14: Push(double(Str(Pop()).size())); break;
-      case 0x21: {
-        const Value b = Pop(), a = Pop();
-        Push(Concat(a, b));
-        break;
-      }
-      case 0x17: Pop(); break;
-      case 0x18: Push(std::trunc(Num(Pop()))); break;
-      case 0x4A: Push(Num(Pop())); break;
-      case 0x4B: Push(Str(Pop())); break;
-      case 0x4C: {
-        Value v = Pop();
-        Push(v);
-        Push(v);
-        break;
-      }
-      case 0x4D: {
-        Value b = Pop(), a = Pop();
-        Push(b);
-        Push(a);
-        break;
-      }
-      case 0x50: Push(Num(Pop()) + 1); break;
-      case 0x51: Push(Num(Pop()) - 1); break;
-      case 0x60:
-      case 0x61:
-      case 0x62:
-      case 0x63:
-      case 0x64:
-      case 0x65: {
-        auto toInt = [this](const Value& v) {
-          const double d = Num(v);
-          return std::isfinite(d) ? int32_t(int64_t(std::fmod(d, 4294967296.0))) : 0;
-        };
-        const int32_t b = toInt(Pop()), a = toInt(Pop());
-        const uint32_t ua = uint32_t(a), sh = uint32_t(b) & 31;
-        Push(op == 0x60   ? double(a & b)
-             : op == 0x61 ? double(a | b)
-             : op == 0x62 ? double(a ^ b)
-             : op == 0x63 ? double(int32_t(ua << sh))
-             : op == 0x64 ? double(a >> sh)
-                          : double(ua >> sh));
-        break;
-      }
-      case 0x1C: Push(GetVariable(Str(Pop()), locals)); break;
-      case 0x1D: {
-        Value v = Pop();
-        SetVariable(Str(Pop()), v, locals);
-        break;
-      }
-      case 0x3C: {
-        Value v = Pop();
-        const std::string n = Str(Pop());
-        if (locals) locals->Set(n, v);
-        else SetVariable(n, v, nullptr);
-        break;
-      }
-      case 0x41: {
-        const std::string n = Str(Pop());
-        if (locals) locals->Set(n, Undefined{});
-        break;
-      }
-      case 0x22: {
-        const double index = Num(Pop());
-        Clip* c = Resolve(Str(Pop()), Target());
-        Push(c ? Property(*c, PropertyName(index)) : Value(Undefined{}));
-        break;
-      }
-      case 0x23: {
-        Value v = Pop();
-        const double index = Num(Pop());
-        if (Clip* c = Resolve(Str(Pop()), Target())) SetProperty(*c, PropertyName(index), v);
-        break;
-      }
-      case 0x4E: {
-        const std::string name = Str(Pop());
-        const Value obj = Pop();
-        Clip* c = nullptr;
-        if (auto* ref = std::get_if<ClipRef>(&obj)) c = stage_.Find(ref->serial);
-        Push(c ? Property(*c, name) : Value(Undefined{}));
-        break;
-      }
-      case 0x4F: {
-        Value v = Pop();
-        const std::string name = Str(Pop());
-        const Value obj = Pop();
-        if (auto* ref = std::get_if<ClipRef>(&obj))
-          if (Clip* c = stage_.Find(ref->serial)) SetProperty(*c, name, v);
-        break;
-      }
-      case 0x52: {
-        const std::string method = Str(Pop());
-        const Value obj = Pop();
-        auto args = Args();
-        Push(CallMethod(obj, method, args, depth));
-        break;
-      }
-      case 0x3D: {
-        const std::string name = Str(Pop());
-        auto args = Args();
-        Push(CallFunction(name, args, depth));
-        break;
-      }
-      case 0x3E: result = Pop(); return false;
-      case 0x20: {
-        const Value v = Pop();
-        Clip* c = nullptr;
-        if (auto* ref = std::get_if<ClipRef>(&v)) c = stage_.Find(ref->serial);
-        else c = Resolve(Str(v), This());
-        target_ = c ? c->serial : this_;
-        break;
-      }
-      case 0x27: {
-        Clip* c = Resolve(Str(Pop()), Target());
-        const bool centre = Truthy(Pop());
-        if (Truthy(Pop()))
-          for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
-        if (c) StartDrag(*c, centre);
-        break;
-      }
-      case 0x28: s_.dragged_ = 0; break;
-      case 0x30: {
-        // random(n) below a NaN or out-of-range n still picks from 0 up to a bound.
-        const double n = Num(Pop());
-        Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
-        break;
-      }
-      case 0x34: Push(double(s_.ticks_.Now() % 100000000)); break;
-      case 0x24:
-        Pop();
-        Pop();
-        Pop();
-        break;
-      case 0x25: Pop(); break;
-      case 0x81:
-        if (Clip* c = Target()) Goto(c, r.U16(), c->playing);
-        break;  // the play state stays
-      case 0x8C: {
-        const std::string label = Lower(r.String());
-        Clip* c = Target();
-        if (c && c->IsSprite()) {
-          auto it = c->timeline->labels.find(label);
-          if (it != c->timeline->labels.end()) Goto(c, it->second, c->playing);
-        }
-        break;
-      }
-      case 0x8B: {
-        Clip* c = Resolve(r.String(), This());
-        target_ = c ? c->serial : this_;
-        break;
-      }
-      case 0x9F: {
-        const uint8_t flags = r.U8();
-        const unsigned bias = (flags & 2) ? r.U16() : 0;
-        const Value v = Pop();
-        Clip* c = Target();
-        if (auto* str = std::get_if<std::string>(&v); str && str->find(':') != std::string::npos) {
-          const size_t cut = str->rfind(':');
-          c = Resolve(str->substr(0, cut), Target());
-          GotoValue(c, std::string(str->substr(cut + 1)), flags & 1);
-        } else if (std::holds_alternative<std::string>(v) && std::isnan(Num(v))) {
-          GotoValue(c, v, flags & 1);
-        } else {
-          GotoValue(c, Num(v) + bias, flags & 1);
-        }
-        break;
-      }
-      case 0x88: {
-        for (const auto& entry : pool_) Unhold(sizeof entry + entry.size());
-        pool_.clear();
-        const unsigned n = r.U16();
-        for (unsigned i = 0; i < n; ++i) {
-          std::string entry = r.String();
-          Hold(sizeof entry + entry.size());
-          pool_.push_back(std::move(entry));
-        }
-        break;
-      }
-      case 0x87: {
-        const unsigned reg = r.U8();
-        if (reg < 4 && !stack_.empty()) {
-          Hold(Bytes(stack_.back()));
-          Unhold(Bytes(registers_[reg]));
-          registers_[reg] = stack_.back();
-        }
-        break;
-      }
-      case 0x96:
-        while (!r.AtEnd()) {
-          switch (r.U8()) {
-            case 0: Push(r.String()); break;
-            case 1: {
-              const uint32_t bits = r.U32();
-              float f;
-              std::memcpy(&f, &bits, 4);
-              Push(double(f));
-              break;
-            }
-            case 2: Push(Null{}); break;
-            case 3: Push(Undefined{}); break;
-            case 4: {
-              const unsigned reg = r.U8();
-              Push(reg < 4 ? registers_[reg] : Value(Undefined{}));
-              break;
-            }
-            case 5: Push(r.U8() != 0); break;
-            case 6: {
-              // Doubles are stored as two little-endian halves, high half first.
-              const uint64_t hi = r.U32(), lo = r.U32();
-              const uint64_t bits = hi << 32 | lo;
-              double d;
-              std::memcpy(&d, &bits, 8);
-              Push(d);
-              break;
-            }
-            case 7: Push(double(int32_t(r.U32()))); break;
-            case 8: {
-              const unsigned i = r.U8();
-              Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
-              break;
-            }
-            case 9: {
-              const unsigned i = r.U16();
-              Push(i < pool_.size() ? Value(pool_[i]) : Value(Undefined{}));
-              break;
-            }
-            default: return true;
-          }
-        }
-        break;
-      case 0x99:
-      case 0x9D: {
-        const int16_t offset = r.S16();
-        if (op == 0x9D && !Truthy(Pop())) break;
-        const int64_t to = int64_t(pc) + offset;
-        if (to < 0 || to > int64_t(code.size())) return false;
-        pc = size_t(to);
-        break;
-      }
-      case 0x9B: {
-        const std::string name = r.String();
-        Script::Function f;
-        const unsigned n = r.U16();
-        for (unsigned i = 0; i < n; ++i) f.params.push_back(r.String());
-        const unsigned size = r.U16();
-        if (size > code.size() - pc) return false;
-        f.body.assign(code.begin() + pc, code.begin() + pc + size);
-        pc += size;
-        if (!name.empty() && s_.functions_.size() < 1000) s_.Define(name, std::move(f));
-        break;
-      }
-      default: break;  // not in the subset: skipped
+  void RemoveSprite(Step&) {
+    if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
+  }
+  void GotoFrame(Step& step) {
+    if (Clip* c = Target()) Goto(c, step.args.U16(), c->playing);  // the play state stays
+  }
+  void GotoLabel(Step& step) {
+    const std::string label = Lower(step.args.String());
+    Clip* c = Target();
+    if (c && c->IsSprite()) {
+      auto it = c->timeline->labels.find(label);
+      if (it != c->timeline->labels.end()) Goto(c, it->second, c->playing);
     }
-    return true;
+  }
+  void GotoFrame2(Step& step) {
+    const uint8_t flags = step.args.U8();
+    const unsigned bias = (flags & 2) ? step.args.U16() : 0;
+    const Value v = Pop();
+    Clip* c = Target();
+    if (auto* str = std::get_if<std::string>(&v); str && str->find(':') != std::string::npos) {
+      const size_t cut = str->rfind(':');
+      c = Resolve(str->substr(0, cut), Target());
+      GotoValue(c, std::string(str->substr(cut + 1)), flags & 1);
+    } else if (std::holds_alternative<std::string>(v) && std::isnan(Num(v))) {
+      GotoValue(c, v, flags & 1);
+    } else {
+      GotoValue(c, Num(v) + bias, flags & 1);
+    }
+  }
+  void ConstantPool(Step& step) {
+    Unhold(poolHeld_);
+    poolHeld_ = 0;
+    auto pool = std::make_shared<std::vector<std::string>>();
+    const unsigned n = step.args.U16();
+    for (unsigned i = 0; i < n; ++i) {
+      std::string entry = step.args.String();
+      Hold(sizeof entry + entry.size());
+      poolHeld_ += sizeof entry + entry.size();
+      pool->push_back(std::move(entry));
+    }
+    pool_ = std::move(pool);
+  }
+  void StoreRegister(Step& step) {
+    const unsigned reg = step.args.U8();
+    if (!stack_.empty()) SetRegister(reg, stack_.back());
+  }
+  void SetRegister(unsigned reg, const Value& v) {
+    if (reg >= registers_.size()) return;
+    Hold(Bytes(v));
+    Unhold(Bytes(registers_[reg]));
+    registers_[reg] = v;
+  }
+  void PushAction(Step& step) {
+    format::Reader& r = step.args;
+    while (!r.AtEnd()) {
+      switch (r.U8()) {
+        case 0: Push(r.String()); break;
+        case 1: {
+          const uint32_t bits = r.U32();
+          float f;
+          std::memcpy(&f, &bits, 4);
+          Push(double(f));
+          break;
+        }
+        case 2: Push(Null{}); break;
+        case 3: Push(Undefined{}); break;
+        case 4: {
+          const unsigned reg = r.U8();
+          Push(reg < registers_.size() ? registers_[reg] : Value(Undefined{}));
+          break;
+        }
+        case 5: Push(r.U8() != 0); break;
+        case 6: {
+          // Doubles are stored as two little-endian halves, high half first.
+          const uint64_t hi = r.U32(), lo = r.U32();
+          const uint64_t bits = hi << 32 | lo;
+          double d;
+          std::memcpy(&d, &bits, 8);
+          Push(d);
+          break;
+        }
+        case 7: Push(double(int32_t(r.U32()))); break;
+        case 8: {
+          const unsigned i = r.U8();
+          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
+          break;
+        }
+        case 9: {
+          const unsigned i = r.U16();
+          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
+          break;
+        }
+        default: return;
+      }
+    }
+  }
+  void JumpTo(Step& step, int16_t offset) {
+    const int64_t to = int64_t(step.pc) + offset;
+    if (to < 0 || to > int64_t(step.code.size())) {
+      step.end = true;
+      return;
+    }
+    step.pc = size_t(to);
+  }
+  void Jump(Step& step) { JumpTo(step, step.args.S16()); }
+  void If(Step& step) {
+    const int16_t offset = step.args.S16();
+    if (Truthy(Pop())) JumpTo(step, offset);
+  }
+  // Both forms of definition: a named function is stored like a variable
+  // by that name, an unnamed one is pushed as a value.
+  void DefineFunction(Step& step) {
+    auto f = std::make_shared<ScriptFunction>();
+    const std::string name = step.args.String();
+    const unsigned n = step.args.U16();
+    for (unsigned i = 0; i < n; ++i) f->params.emplace_back(0, step.args.String());
+    Define(step, name, std::move(f));
+  }
+  void DefineFunction2(Step& step) {
+    auto f = std::make_shared<ScriptFunction>();
+    const std::string name = step.args.String();
+    const unsigned n = step.args.U16();
+    f->registers = step.args.U8();
+    f->preload = step.args.U16();
+    for (unsigned i = 0; i < n; ++i) {
+      const uint8_t reg = step.args.U8();
+      f->params.emplace_back(reg, step.args.String());
+    }
+    Define(step, name, std::move(f));
+  }
+  void Define(Step& step, const std::string& name, std::shared_ptr<ScriptFunction> f) {
+    const unsigned size = step.args.U16();
+    if (size > step.code.size() - step.pc) {
+      step.end = true;
+      return;
+    }
+    f->body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
+    f->home = scope_.target;
+    f->pool = pool_;
+    step.pc += size;
+    memory_.CheckRoom(size);
+    if (name.empty()) Push(FunctionRef{std::move(f)});
+    else DefineLocal(name, FunctionRef{std::move(f)});
   }
 
   Script& s_;
   Stage& stage_;
   ScriptMemory& memory_;
+  const uint8_t version_;
+  const int depth_;
+  Scope scope_;
   size_t held_ = 0;  // charged for the stack, the registers and the pool
-  uint64_t this_, target_;
   std::vector<Value> stack_;
-  std::vector<std::string> pool_;
-  Value registers_[4];
+  // The constant pool; functions keep the one they were defined under. Only
+  // the run that built a pool is charged for it.
+  std::shared_ptr<const std::vector<std::string>> pool_ = std::make_shared<std::vector<std::string>>();
+  size_t poolHeld_ = 0;
+  std::vector<Value> registers_ = std::vector<Value>(4);
   size_t steps_ = 0;
 };
+
+const std::array<Interpreter::Action, 256>& Interpreter::Table() {
+  static const std::array<Action, 256> table = [] {
+    std::array<Action, 256> t{};
+    auto set = [&t](Op op, const char* name, Handler h) { t[size_t(op)] = {name, h}; };
+    using I = Interpreter;
+    set(Op::kNextFrame, "NextFrame", &I::NextFrame);
+    set(Op::kPrevFrame, "PrevFrame", &I::PrevFrame);
+    set(Op::kPlay, "Play", &I::Play);
+    set(Op::kStop, "Stop", &I::Stop);
+    set(Op::kAdd, "Add", &I::Add);
+    set(Op::kSubtract, "Subtract", &I::Subtract);
+    set(Op::kMultiply, "Multiply", &I::Multiply);
+    set(Op::kDivide, "Divide", &I::Divide);
+    set(Op::kEquals, "Equals", &I::Equals);
+    set(Op::kLess, "Less", &I::Less);
+    set(Op::kAnd, "And", &I::And);
+    set(Op::kOr, "Or", &I::Or);
+    set(Op::kNot, "Not", &I::Not);
+    set(Op::kStringEquals, "StringEquals", &I::StringEquals);
+    set(Op::kStringLength, "StringLength", &I::StringLength);
+    set(Op::kPop, "Pop", &I::PopAction);
+    set(Op::kToInteger, "ToInteger", &I::ToInteger);
+    set(Op::kGetVariable, "GetVariable", &I::GetVariable);
+    set(Op::kSetVariable, "SetVariable", &I::SetVariable);
+    set(Op::kSetTarget2, "SetTarget2", &I::SetTarget2);
+    set(Op::kStringAdd, "StringAdd", &I::StringAdd);
+    set(Op::kGetProperty, "GetProperty", &I::GetProperty);
+    set(Op::kSetProperty, "SetProperty", &I::SetProperty);
+    set(Op::kCloneSprite, "CloneSprite", &I::CloneSprite);
+    set(Op::kRemoveSprite, "RemoveSprite", &I::RemoveSprite);
+    set(Op::kStartDrag, "StartDrag", &I::StartDrag);
+    set(Op::kEndDrag, "EndDrag", &I::EndDrag);
+    set(Op::kRandomNumber, "RandomNumber", &I::RandomNumber);
+    set(Op::kGetTime, "GetTime", &I::GetTime);
+    set(Op::kDefineLocal, "DefineLocal", &I::DefineLocal);
+    set(Op::kCallFunction, "CallFunction", &I::CallFunction);
+    set(Op::kReturn, "Return", &I::Return);
+    set(Op::kModulo, "Modulo", &I::Modulo);
+    set(Op::kDefineLocal2, "DefineLocal2", &I::DefineLocal2);
+    set(Op::kAdd2, "Add2", &I::Add2);
+    set(Op::kLess2, "Less2", &I::Less2);
+    set(Op::kEquals2, "Equals2", &I::Equals2);
+    set(Op::kToNumber, "ToNumber", &I::ToNumberAction);
+    set(Op::kToString, "ToString", &I::ToStringAction);
+    set(Op::kPushDuplicate, "PushDuplicate", &I::PushDuplicate);
+    set(Op::kStackSwap, "StackSwap", &I::StackSwap);
+    set(Op::kGetMember, "GetMember", &I::GetMember);
+    set(Op::kSetMember, "SetMember", &I::SetMember);
+    set(Op::kIncrement, "Increment", &I::Increment);
+    set(Op::kDecrement, "Decrement", &I::Decrement);
+    set(Op::kCallMethod, "CallMethod", &I::CallMethod);
+    set(Op::kBitAnd, "BitAnd", &I::BitAnd);
+    set(Op::kBitOr, "BitOr", &I::BitOr);
+    set(Op::kBitXor, "BitXor", &I::BitXor);
+    set(Op::kBitLShift, "BitLShift", &I::BitLShift);
+    set(Op::kBitRShift, "BitRShift", &I::BitRShift);
+    set(Op::kBitURShift, "BitURShift", &I::BitURShift);
+    set(Op::kStrictEquals, "StrictEquals", &I::StrictEquals);
+    set(Op::kGreater, "Greater", &I::Greater);
+    set(Op::kGotoFrame, "GotoFrame", &I::GotoFrame);
+    set(Op::kStoreRegister, "StoreRegister", &I::StoreRegister);
+    set(Op::kConstantPool, "ConstantPool", &I::ConstantPool);
+    set(Op::kSetTarget, "SetTarget", &I::SetTarget);
+    set(Op::kGotoLabel, "GotoLabel", &I::GotoLabel);
+    set(Op::kPush, "Push", &I::PushAction);
+    set(Op::kJump, "Jump", &I::Jump);
+    set(Op::kDefineFunction, "DefineFunction", &I::DefineFunction);
+    set(Op::kDefineFunction2, "DefineFunction2", &I::DefineFunction2);
+    set(Op::kIf, "If", &I::If);
+    set(Op::kGotoFrame2, "GotoFrame2", &I::GotoFrame2);
+    return t;
+  }();
+  return table;
+}
+
 
 Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports)
     : stage_(stage), ticks_(ticks), reports_(reports) {
@@ -816,44 +1188,64 @@ Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports
 void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
   if (stopped_) return;
   try {
-    Interpreter(*this, clip).Run(actions, 0, nullptr);
+    Interpreter(*this, clip, 0, nullptr).Run(actions);
   } catch (const ScriptMemoryExceeded&) {
-    Stop("its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) + " MB and were stopped");
+    Stop(LimitReports::kScriptMemory, "its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) +
+                                          " MB (values, drawings and the clips they made) and were stopped");
+    return;
+  } catch (const ScriptTooLong& cut) {
+    Stop(LimitReports::kScriptSteps, "a script ran more than " + std::to_string(kMaxSteps) + " actions at once (at " +
+                                         cut.action + "); its scripts were stopped");
+    return;
+  } catch (const CallsTooDeep&) {
+    Stop(LimitReports::kCallDepth,
+         "its functions called each other more than " + std::to_string(kMaxCallDepth) + " deep; its scripts were stopped");
     return;
   } catch (const std::bad_alloc&) {
-    Stop("its scripts ran out of memory and were stopped");
+    Stop(LimitReports::kScriptMemory, "its scripts ran out of memory and were stopped");
     return;
   }
   FollowMouse();
 }
 
-void Script::Stop(const std::string& why) {
+void Script::Stop(LimitReports::Kind kind, const std::string& why) {
   stopped_ = true;
+  // What scripts drew goes with them: it may be far more than a frame can draw.
+  for (const auto& [serial, bytes] : clipBytes_)
+    if (Clip* c = stage_.Find(serial); c && bytes.drawing) c->drawing.reset();
   variables_.clear();
-  functions_.clear();
+  clipBytes_.clear();
   memory_.Release(stored_);
   stored_ = 0;
   dragged_ = 0;
-  reports_.Once(LimitReports::kScriptMemory, why);
+  reports_.Once(kind, why);
 }
 
-void Script::Define(const std::string& name, Function f) {
-  size_t add = kNodeBytes + name.size() + f.body.size();
-  for (const auto& p : f.params) add += sizeof p + p.size();
-  memory_.Charge(add);
-  stored_ += add;
-  auto it = functions_.find(name);
-  if (it != functions_.end()) {
-    size_t old = kNodeBytes + name.size() + it->second.body.size();
-    for (const auto& p : it->second.params) old += sizeof p + p.size();
-    memory_.Release(old);
-    stored_ -= old;
-  }
-  functions_[name] = std::move(f);
+void Script::ChargeMadeClip(const Clip& clip) {
+  memory_.Charge(kMadeClipBytes);
+  clipBytes_[clip.serial].clip += kMadeClipBytes;
+  stored_ += kMadeClipBytes;
+}
+
+void Script::ChargeContent(const Clip& clip) {
+  const size_t now =
+      (clip.drawing ? clip.drawing->Commands() * kCommandBytes : 0) + (clip.field ? clip.field->text.size() : 0);
+  size_t& was = clipBytes_[clip.serial].drawing;
+  if (now > was) memory_.Charge(now - was);
+  else memory_.Release(was - now);
+  stored_ += now;
+  stored_ -= was;
+  was = now;
 }
 
 // A clip that leaves the display list takes its variables with it.
 void Script::ForgetClip(uint64_t serial) {
+  if (auto held = clipBytes_.find(serial); held != clipBytes_.end()) {
+    memory_.Release(held->second.clip + held->second.drawing);
+    stored_ -= held->second.clip + held->second.drawing;
+    clipBytes_.erase(held);
+  }
+  if (dragged_ == serial) dragged_ = 0;
   auto it = variables_.find(serial);
   if (it == variables_.end()) return;
   size_t bytes = 0;
@@ -861,7 +1253,6 @@ void Script::ForgetClip(uint64_t serial) {
   memory_.Release(bytes);
   stored_ -= bytes;
   variables_.erase(it);
-  if (dragged_ == serial) dragged_ = 0;
 }
 
 void Script::FollowMouse() {

@@ -1,10 +1,13 @@
 // The ActionScript 1/2 subset decorative movies use: timeline control and
 // frame labels, variables and clip properties, arithmetic, comparisons,
-// jumps, simple functions, the mouse and startDrag. Unknown actions are
+// jumps, functions as values, the mouse and startDrag, empty clips and text
+// fields made by script, the clips' drawing methods and the fields'
+// properties, and masks set by script. Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
-// counts against a memory budget: a movie that runs over it loses its
-// scripts, never the process.
+// (values, drawings, the clips they made) counts against a memory budget: a
+// movie that runs over a bound on one run, on call depth or on memory loses
+// its scripts, never the process.
 #pragma once
 
 #include <cstdint>
@@ -12,25 +15,19 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <variant>
 
 #include "engine/limit_reports.h"
 #include "engine/script_memory.h"
+#include "engine/script_value.h"
 #include "engine/stage.h"
 #include "platform/ticks.h"
 
 namespace SWF::engine {
 
-struct ClipRef {
-  uint64_t serial = 0;
-};
-struct Undefined {};
-struct Null {};
-using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef>;
 
 class Script {
  public:
-  static constexpr size_t kMaxSteps = 200000;  // actions per frame script
+  static constexpr size_t kMaxSteps = 200000;  // actions per frame script, its calls included
   static constexpr int kMaxCallDepth = 16;
 
   // Installs itself as the stage's action runner; getTimer reads `ticks`;
@@ -39,7 +36,8 @@ class Script {
 
   void SetMouse(double x, double y);
   const ScriptMemory& Memory() const { return memory_; }
-  // Set once the scripts ran out of memory: none run any more.
+  // Set once the scripts ran out of memory, nested calls too deep or one ran
+  // too long: none run any more.
   bool Stopped() const { return stopped_; }
 
  private:
@@ -54,16 +52,21 @@ class Script {
   bool dragCentre_ = false;
   double dragDx_ = 0, dragDy_ = 0;
   std::unordered_map<uint64_t, std::map<std::string, Value>> variables_;
-  struct Function {
-    std::vector<std::string> params;
-    std::vector<uint8_t> body;
+  // What clips made by scripts, and drawings, hold, by clip; charged to
+  // memory_ as well, so that neither grows without end.
+  struct ClipBytes {
+    size_t clip = 0, drawing = 0;
   };
-  std::map<std::string, Function> functions_;
-  size_t stored_ = 0;  // bytes of variables_ and functions_, charged to memory_
+  std::unordered_map<uint64_t, ClipBytes> clipBytes_;
+  size_t stored_ = 0;  // bytes of variables_ and clipBytes_, charged to memory_
 
   void Run(Clip& clip, std::span<const uint8_t> actions);
-  void Stop(const std::string& why);
-  void Define(const std::string& name, Function f);
+  // Ends every script of the movie for good, with one line through the reports.
+  void Stop(LimitReports::Kind kind, const std::string& why);
+  // Charges for a clip a script made, and for what `clip`'s drawing and text
+  // hold now.
+  void ChargeMadeClip(const Clip& clip);
+  void ChargeContent(const Clip& clip);
   void ForgetClip(uint64_t serial);
   void FollowMouse();
 };

@@ -35,6 +35,46 @@ void Stage::Forget(Clip& clip) {
   for (auto& [depth, child] : clip.children) Forget(*child);
 }
 
+Matrix Stage::WorldMatrix(const Clip& clip) {
+  Matrix m = clip.matrix;
+  for (const Clip* c = clip.parent; c; c = c->parent) m = c->matrix * m;
+  return m;
+}
+
+void Stage::SetMask(Clip& clip, Clip* mask) {
+  if (Clip* old = MaskOf(clip)) old->masks = 0;
+  clip.maskedBy = 0;
+  if (!mask || mask == &clip) return;
+  if (Clip* former = MaskeeOf(*mask)) former->maskedBy = 0;
+  clip.maskedBy = mask->serial;
+  mask->masks = clip.serial;
+}
+
+bool Stage::Replaces(uint16_t from, uint16_t to) const {
+  auto graphic = [this](uint16_t id) {
+    auto it = data_->characters.find(id);
+    return it != data_->characters.end() &&
+           (std::holds_alternative<ShapeCharacter>(*it->second) || std::holds_alternative<MorphCharacter>(*it->second) ||
+            std::holds_alternative<TextCharacter>(*it->second));
+  };
+  return from != to && graphic(from) && graphic(to);
+}
+
+void Stage::MakeButtonChildren(Clip& button, const ButtonCharacter& character) {
+  for (const auto& rec : character.up) {
+    if (button.children.count(rec.depth)) continue;
+    auto child = Make(button, rec.characterId, rec.depth, 0);
+    if (!child) continue;
+    child->matrix = rec.matrix;
+    child->colorTransform = rec.colorTransform;
+    child->blend = rec.blend;
+    child->filters = rec.filters;
+    Clip& placed = *child;
+    button.children[rec.depth] = std::move(child);
+    if (placed.IsSprite()) ApplyFrame(placed, 0, true);
+  }
+}
+
 std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth, unsigned frame) {
   auto found = data_->characters.find(characterId);
   if (found == data_->characters.end()) return nullptr;
@@ -51,7 +91,93 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
   clip->serial = nextSerial_++;
   if (const auto* sprite = std::get_if<SpriteCharacter>(clip->character.get())) clip->timeline = &sprite->timeline;
   live_[clip->serial] = clip.get();
+  if (const auto* button = std::get_if<ButtonCharacter>(clip->character.get())) MakeButtonChildren(*clip, *button);
+  if (const auto* text = std::get_if<EditTextCharacter>(clip->character.get()))
+    clip->field = std::make_unique<TextField>(TextField::FromTag(text->tag, *data_));
   return clip;
+}
+
+Clip* Stage::CreateTextField(Clip& parent, int depth, const std::string& name, const Rect& bounds) {
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) return nullptr;
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = std::make_unique<Clip>();
+  clip->depth = depth;
+  clip->name = name;
+  clip->parent = &parent;
+  clip->scripted = true;
+  clip->serial = nextSerial_++;
+  // The box is the field's own; the clip sits at its corner, as _x and _y say.
+  clip->matrix.tx = bounds.xmin;
+  clip->matrix.ty = bounds.ymin;
+  clip->field = std::make_unique<TextField>();
+  clip->field->bounds = {0, bounds.xmax - bounds.xmin, 0, bounds.ymax - bounds.ymin};
+  live_[clip->serial] = clip.get();
+  Clip* made = clip.get();
+  parent.children[depth] = std::move(clip);
+  return made;
+}
+
+Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
+  // One frame with nothing on it, shared by every empty clip.
+  static const Timeline kEmpty{{Frame{}}, {}};
+  // Scripts bound what they make themselves; here only the stage's bounds hold.
+  if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) return nullptr;
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = std::make_unique<Clip>();
+  clip->depth = depth;
+  clip->name = name;
+  clip->parent = &parent;
+  clip->serial = nextSerial_++;
+  clip->timeline = &kEmpty;
+  clip->scripted = true;
+  live_[clip->serial] = clip.get();
+  Clip* made = clip.get();
+  parent.children[depth] = std::move(clip);
+  return made;
+}
+
+Clip* Stage::Duplicate(Clip& original, const std::string& name, int depth) {
+  if (!original.parent || original.depth == depth) return nullptr;
+  Clip& parent = *original.parent;
+  if (original.field) {
+    Clip* copy = CreateTextField(parent, depth, name, {});
+    if (!copy) return nullptr;
+    copy->matrix = original.matrix;
+    copy->colorTransform = original.colorTransform;
+    *copy->field = *original.field;
+    return copy;
+  }
+  if (!original.character) {
+    Clip* copy = CreateEmptyClip(parent, name, depth);
+    if (!copy) return nullptr;
+    copy->matrix = original.matrix;
+    copy->colorTransform = original.colorTransform;
+    if (original.drawing) copy->drawing = std::make_unique<Drawing>(*original.drawing);
+    return copy;
+  }
+  if (auto it = parent.children.find(depth); it != parent.children.end()) Remove(*it->second);
+  auto clip = Make(parent, original.characterId, depth, parent.frame);
+  if (!clip) return nullptr;
+  clip->matrix = original.matrix;
+  clip->colorTransform = original.colorTransform;
+  clip->ratio = original.ratio;
+  clip->name = name;
+  clip->blend = original.blend;
+  clip->visible = original.visible;
+  clip->scripted = true;
+  if (original.drawing) clip->drawing = std::make_unique<Drawing>(*original.drawing);
+  Clip* copy = clip.get();
+  parent.children[depth] = std::move(clip);
+  if (copy->IsSprite()) ApplyFrame(*copy, 0, true);
+  return copy;
+}
+
+void Stage::Remove(Clip& clip) {
+  if (!clip.parent) return;
+  Clip& parent = *clip.parent;
+  const int depth = clip.depth;
+  Forget(clip);
+  parent.children.erase(depth);
 }
 
 void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
@@ -66,19 +192,12 @@ void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
     parent.children[tag.depth] = std::move(clip);
   } else {
     if (!target) return;
-    if (tag.characterId && *tag.characterId != target->characterId) {
-      // Replacing the character keeps the transform unless the tag gives one.
-      auto clip = Make(parent, *tag.characterId, tag.depth, target->placedFrame);
-      if (!clip) return;
-      clip->matrix = target->matrix;
-      clip->colorTransform = target->colorTransform;
-      clip->ratio = target->ratio;
-      clip->name = target->name;
-      clip->clipDepth = target->clipDepth;
-      clip->blend = target->blend;
-      Forget(*target);
-      target = clip.get();
-      parent.children[tag.depth] = std::move(clip);
+    // A new character over a shape swaps the drawing and keeps the object;
+    // sprites and buttons stay what they are.
+    if (tag.characterId && Replaces(target->characterId, *tag.characterId)) {
+      target->character = data_->characters.at(*tag.characterId);
+      target->characterId = *tag.characterId;
+      target->morph.reset();
     }
     if (target->scripted) {
       if (tag.ratio) target->ratio = *tag.ratio;
@@ -92,6 +211,7 @@ void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
   if (tag.clipDepth) target->clipDepth = *tag.clipDepth;
   if (tag.blend) target->blend = *tag.blend;
   if (tag.visible) target->visible = *tag.visible;
+  if (tag.filters) target->filters = *tag.filters;
   // A new sprite shows its first frame at once.
   if (!tag.move && target->IsSprite()) ApplyFrame(*target, 0, true);
 }
@@ -145,7 +265,7 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
       }
       if (it == wanted.end()) continue;
       Placement& p = it->second;
-      if (place.characterId) p.characterId = *place.characterId;
+      if (place.characterId && Replaces(p.characterId, *place.characterId)) p.characterId = *place.characterId;
       if (place.matrix) p.fields.matrix = place.matrix;
       if (place.colorTransform) p.fields.colorTransform = place.colorTransform;
       if (place.ratio) p.fields.ratio = place.ratio;
@@ -153,6 +273,7 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
       if (place.clipDepth) p.fields.clipDepth = place.clipDepth;
       if (place.blend) p.fields.blend = place.blend;
       if (place.visible) p.fields.visible = place.visible;
+      if (place.filters) p.fields.filters = place.filters;
     }
   }
   // Objects that were placed by the same tag survive the jump with their
@@ -189,6 +310,7 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
     target->clipDepth = p.fields.clipDepth.value_or(0);
     target->blend = p.fields.blend.value_or(format::BlendMode::Normal);
     target->visible = p.fields.visible.value_or(true);
+    target->filters = p.fields.filters.value_or(format::FilterList{});
     if (fresh && target->IsSprite()) ApplyFrame(*target, 0, true);
   }
   clip.frame = frame;
@@ -211,9 +333,10 @@ void Stage::GotoFrame(Clip& clip, unsigned frame, bool scripts) {
 void Stage::TickClip(Clip& clip, int level) {
   // Children placed by this tick start on their first frame; only those
   // already there move on.
+  // A button's children play on as a sprite's do.
   for (auto& [depth, child] : clip.children)
-    if (child->IsSprite()) TickClip(*child, level + 1);
-  if (!clip.playing || clip.timeline->frames.size() < 2) return;
+    if (!child->children.empty() || child->IsSprite()) TickClip(*child, level + 1);
+  if (!clip.IsSprite() || !clip.playing || clip.timeline->frames.size() < 2) return;
   const unsigned next = clip.frame + 1;
   if (next < clip.timeline->frames.size()) {
     ApplyFrame(clip, next, true);
@@ -265,6 +388,8 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
     auto clampTwips = [](double v) { return int32_t(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
     add({clampTwips(x0), clampTwips(x1), clampTwips(y0), clampTwips(y1)});
   };
+  if (clip.drawing)
+    if (auto r = clip.drawing->Bounds()) addRect(*r, m);
   if (clip.character) {
     if (const auto* shape = std::get_if<ShapeCharacter>(clip.character.get())) {
       addRect(shape->bounds, m);
@@ -278,6 +403,7 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
       addRect(text->tag.bounds, m);
     }
   }
+  if (clip.field) addRect(clip.field->Laid(*data_).box, m);
   for (const auto& [depth, child] : clip.children) {
     if (auto r = Bounds(*child, m * child->matrix)) add(*r);
   }

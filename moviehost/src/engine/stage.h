@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -55,8 +56,39 @@ class Stage {
   // Bounds in twips of a clip and its children under `m`; nothing when empty.
   std::optional<format::Rect> Bounds(const Clip& clip, const format::Matrix& m) const;
 
+  // A new empty movie clip named `name` at `depth` of `parent`, replacing what
+  // was there; null at the bound on clips or nesting.
+  Clip* CreateEmptyClip(Clip& parent, const std::string& name, int depth);
+  // A copy of `original` (its character, transform and drawing, from its
+  // first frame) named `name` at `depth` beside it, replacing what was
+  // there; null at the original's own depth or a bound.
+  Clip* Duplicate(Clip& original, const std::string& name, int depth);
+  // Takes `clip` off the display list with its children.
+  void Remove(Clip& clip);
+
   // The clip with that serial, if it still exists.
   Clip* Find(uint64_t serial) const;
+
+  // A new empty text field at `depth` of `parent` (replacing what was
+  // there), its box `bounds` in the parent's twips; null past the bounds on
+  // clips. Scripts then set its TextField properties.
+  Clip* CreateTextField(Clip& parent, int depth, const std::string& name, const format::Rect& bounds);
+
+  // Shows `clip` only inside the fills of `mask` (null: no mask any more).
+  // The mask is no longer drawn itself while it masks; a mask given to
+  // another clip leaves its former one unmasked.
+  void SetMask(Clip& clip, Clip* mask);
+  // The live clip that masks `clip`, or that `clip` masks.
+  Clip* MaskOf(const Clip& clip) const { return clip.maskedBy ? Find(clip.maskedBy) : nullptr; }
+  Clip* MaskeeOf(const Clip& clip) const { return clip.masks ? Find(clip.masks) : nullptr; }
+
+  // The clip with the keyboard focus, which the renderer marks with a
+  // yellow rectangle; null for none.
+  void SetFocus(Clip* clip) { focus_ = clip ? clip->serial : 0; }
+  Clip* Focus() const { return focus_ ? Find(focus_) : nullptr; }
+
+  // The transform of `clip` to stage twips, through all its parents.
+  static format::Matrix WorldMatrix(const Clip& clip);
 
   // Set when a bound on clips or nesting was reached and objects were left out.
   bool LimitReached() const { return limitReached_; }
@@ -69,6 +101,10 @@ class Stage {
   void Place(Clip& parent, const format::PlaceTag& tag, unsigned frame);
   std::unique_ptr<Clip> Make(Clip& parent, uint16_t characterId, int depth, unsigned frame);
   void Forget(Clip& clip);
+  // Whether a PlaceObject that names `to` over an object of `from` swaps its
+  // character: only between shapes, morph shapes and static text.
+  bool Replaces(uint16_t from, uint16_t to) const;
+  void MakeButtonChildren(Clip& button, const ButtonCharacter& character);
   void TickClip(Clip& clip, int level);
   void QueueScripts(Clip& clip, unsigned frame);
   int Level(const Clip& clip) const;
@@ -80,6 +116,7 @@ class Stage {
   ForgetHook forget_;
   std::unordered_map<uint64_t, Clip*> live_;
   uint64_t nextSerial_ = 1;
+  uint64_t focus_ = 0;
   bool limitReached_ = false;
   struct Queued {
     uint64_t serial;

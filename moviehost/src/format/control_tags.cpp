@@ -1,16 +1,29 @@
+#include <cstring>
+
 #include "format/reader.h"
 #include "format/tags.h"
 
 namespace SWF::format {
 namespace {
 
-// Filters are not drawn, but the fields after them must be reached.
-void SkipFilters(Reader& r) {
+}  // namespace
+
+BlendMode ToBlendMode(uint8_t v) { return v >= 2 && v <= 14 ? BlendMode(v - 1) : BlendMode::Normal; }
+
+FilterList ParseFilters(Reader& r) {
+  FilterList out;
   const unsigned count = r.U8();
   for (unsigned i = 0; i < count; ++i) {
+    Filter f;
     switch (r.U8()) {
       case 0: r.Skip(23); break;  // drop shadow
-      case 1: r.Skip(9); break;   // blur
+      case 1: {                   // blur
+        f.kind = Filter::Kind::Blur;
+        f.blurX = int32_t(r.U32()) / 65536.0;
+        f.blurY = int32_t(r.U32()) / 65536.0;
+        f.passes = r.U8() >> 3;
+        break;
+      }
       case 2: r.Skip(15); break;  // glow
       case 3: r.Skip(27); break;  // bevel
       case 4:                     // gradient glow
@@ -24,15 +37,20 @@ void SkipFilters(Reader& r) {
         r.Skip(8 + size_t(x) * y * 4 + 5);
         break;
       }
-      case 6: r.Skip(80); break;  // colour matrix
+      case 6: {  // colour matrix
+        f.kind = Filter::Kind::ColorMatrix;
+        for (float& v : f.matrix) {
+          const uint32_t bits = r.U32();
+          std::memcpy(&v, &bits, sizeof v);
+        }
+        break;
+      }
       default: throw ParseError("unknown filter");
     }
+    out.push_back(f);
   }
+  return out;
 }
-
-BlendMode ToBlendMode(uint8_t v) { return v >= 2 && v <= 14 ? BlendMode(v - 1) : BlendMode::Normal; }
-
-}  // namespace
 
 PlaceTag ParsePlace(Bytes data, int version) {
   Reader r(data);
@@ -59,7 +77,7 @@ PlaceTag ParsePlace(Bytes data, int version) {
   if (version >= 3) {
     // Writers disagree on the optional tail; what does not parse is left out.
     try {
-      if (more & 0x01) SkipFilters(r);
+      if (more & 0x01) tag.filters = ParseFilters(r);
       if (more & 0x02) tag.blend = ToBlendMode(r.U8());
       if (more & 0x04) r.U8();  // cache as bitmap
       if (more & 0x20) tag.visible = r.U8() != 0;

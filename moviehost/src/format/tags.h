@@ -37,6 +37,14 @@ struct FontTag {
   uint16_t id = 0;
   double emSquare = 1024;
   std::vector<std::vector<Edge>> glyphs;
+  // DefineFont2-3: the name, the character of each glyph and, with a
+  // layout, the metrics in em units.
+  std::string name;
+  bool bold = false, italic = false;
+  std::vector<uint16_t> codes;
+  bool hasLayout = false;
+  double ascent = 0, descent = 0, leading = 0;
+  std::vector<int16_t> advances;
 };
 FontTag ParseFont(Bytes data, int version);
 
@@ -59,6 +67,26 @@ struct TextTag {
   std::vector<TextRun> runs;
 };
 TextTag ParseText(Bytes data, int version);
+
+// DefineEditText: a text field as the file places it.
+struct EditTextTag {
+  enum class Align : uint8_t { Left, Right, Center, Justify };
+  uint16_t id = 0;
+  Rect bounds;
+  bool wordWrap = false, multiline = false, password = false, readOnly = false;
+  bool autoSize = false, noSelect = false, border = false, html = false, useOutlines = false;
+  std::optional<uint16_t> fontId;
+  std::string fontClass;
+  uint16_t fontHeight = 240;  // twips
+  Rgba color{0, 0, 0, 255};
+  std::optional<uint16_t> maxLength;
+  Align align = Align::Left;
+  uint16_t leftMargin = 0, rightMargin = 0, indent = 0;  // twips
+  int16_t leading = 0;
+  std::string variable;
+  std::string text;
+};
+EditTextTag ParseEditText(Bytes data);
 
 // Bitmap tags, still encoded: DefineBits (`jpeg` without tables),
 // DefineBitsJPEG2-4 (JPEG, PNG or GIF data, optional zlib alpha), and
@@ -94,6 +122,18 @@ enum class BlendMode : uint8_t {
   Overlay,
   HardLight
 };
+// The filters the renderer draws; any other kind keeps its place as Other.
+struct Filter {
+  enum class Kind : uint8_t { Blur, ColorMatrix, Other };
+  Kind kind = Kind::Other;
+  double blurX = 0, blurY = 0;  // pixels
+  unsigned passes = 1;
+  float matrix[20] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};  // colour matrix, row-major
+};
+using FilterList = std::vector<Filter>;
+class Reader;
+FilterList ParseFilters(Reader& r);
+
 struct PlaceTag {
   uint16_t depth = 0;
   bool move = false;
@@ -105,8 +145,10 @@ struct PlaceTag {
   std::optional<uint16_t> clipDepth;
   std::optional<BlendMode> blend;
   std::optional<bool> visible;
+  std::optional<FilterList> filters;
 };
 PlaceTag ParsePlace(Bytes data, int version);
+BlendMode ToBlendMode(uint8_t v);  // PlaceObject3 and button records
 
 struct RemoveTag {
   uint16_t depth = 0;
@@ -114,5 +156,23 @@ struct RemoveTag {
 RemoveTag ParseRemove(Bytes data, int version);
 
 std::string ParseFrameLabel(Bytes data);
+
+// DefineButton 1-2: the objects of its states; the renderer draws the up
+// state, as a button the mouse is not over shows it.
+struct ButtonRecord {
+  enum State : uint8_t { kUp = 1, kOver = 2, kDown = 4, kHit = 8 };
+  uint8_t states = 0;
+  uint16_t characterId = 0;
+  uint16_t depth = 0;
+  Matrix matrix;
+  ColorTransform colorTransform;
+  BlendMode blend = BlendMode::Normal;
+  FilterList filters;
+};
+struct ButtonTag {
+  uint16_t id = 0;
+  std::vector<ButtonRecord> records;
+};
+ButtonTag ParseButton(Bytes data, int version);
 
 }  // namespace SWF::format

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "format/limits.h"
 #include "format/reader.h"
 #include "format/styles.h"
@@ -40,8 +42,12 @@ FontTag ParseFont(Bytes data, int version) {
   if (version == 3) tag.emSquare = 20480;
   const uint8_t flags = r.U8();
   const bool wideOffsets = flags & 0x08;
+  tag.bold = flags & 0x01;
+  tag.italic = flags & 0x02;
   r.U8();  // language
-  r.Skip(r.U8());
+  const Bytes name = r.Bytes(r.U8());
+  tag.name.assign(name.begin(), name.end());
+  while (!tag.name.empty() && tag.name.back() == '\0') tag.name.pop_back();
   const size_t count = r.U16();
   const size_t tableStart = r.Position();
   std::vector<size_t> offsets;
@@ -51,6 +57,53 @@ FontTag ParseFont(Bytes data, int version) {
     if (from > to || to > data.size()) throw ParseError("bad glyph offset");
     tag.glyphs.push_back(ReadGlyph(data.subspan(from, to - from)));
   }
+  // The code table and the layout follow the glyphs; a font cut short keeps
+  // its outlines.
+  try {
+    Reader tail(data.subspan(std::min(data.size(), tableStart + offsets[count])));
+    for (size_t i = 0; i < count; ++i) tag.codes.push_back((flags & 0x04) ? tail.U16() : tail.U8());
+    if (flags & 0x80) {
+      tag.ascent = tail.U16();
+      tag.descent = tail.U16();
+      tag.leading = tail.S16();
+      for (size_t i = 0; i < count; ++i) tag.advances.push_back(tail.S16());
+      tag.hasLayout = true;
+    }
+  } catch (const ParseError&) {
+  }
+  return tag;
+}
+
+EditTextTag ParseEditText(Bytes data) {
+  Reader r(data);
+  EditTextTag tag;
+  tag.id = r.U16();
+  tag.bounds = r.ReadRect();
+  const uint8_t a = r.U8(), b = r.U8();
+  tag.wordWrap = a & 0x40;
+  tag.multiline = a & 0x20;
+  tag.password = a & 0x10;
+  tag.readOnly = a & 0x08;
+  tag.autoSize = b & 0x40;
+  tag.noSelect = b & 0x10;
+  tag.border = b & 0x08;
+  tag.html = b & 0x02;
+  tag.useOutlines = b & 0x01;
+  if (a & 0x01) tag.fontId = r.U16();
+  if (b & 0x80) tag.fontClass = r.String();
+  if ((a & 0x01) || (b & 0x80)) tag.fontHeight = r.U16();
+  if (a & 0x04) tag.color = r.ReadRgba();
+  if (a & 0x02) tag.maxLength = r.U16();
+  if (b & 0x20) {
+    const uint8_t align = r.U8();
+    tag.align = align <= 3 ? EditTextTag::Align(align) : EditTextTag::Align::Left;
+    tag.leftMargin = r.U16();
+    tag.rightMargin = r.U16();
+    tag.indent = r.U16();
+    tag.leading = r.S16();
+  }
+  tag.variable = r.String();
+  if (a & 0x80) tag.text = r.String();
   return tag;
 }
 

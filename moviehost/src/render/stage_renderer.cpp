@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/morph.h"
+#include "platform/utf.h"
+#include "render/filters.h"
 #include "render/paint.h"
 
 namespace SWF::render {
@@ -18,13 +21,21 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget) : cr_(cr), stage_(stage), budget_(budget) {
+  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
+      : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
     bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
       auto it = stage_.Data().characters.find(id);
       return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
     };
   }
 
+  // The root: what scripts drew on it, then its children.
+  void Root(const Clip& root) {
+    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, ColorTransform{}, false);
+    Children(root, toDevice_, ColorTransform{}, false);
+  }
+
+ private:
   void Children(const Clip& clip, const Matrix& m, const ColorTransform& cx, bool mask) {
     std::vector<const Clip*> list;
     list.reserve(clip.children.size());
@@ -32,7 +43,6 @@ class Painter {
     Range(list, 0, list.size(), m, cx, mask);
   }
 
- private:
   // Draws list[begin, end); a mask object takes the objects up to its clip
   // depth and shows them only inside its fills.
   void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
@@ -69,17 +79,118 @@ class Painter {
   }
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
+    if (!mask && stage_.MaskeeOf(c)) return;  // shows only as the other clip's mask
+    const Clip* by = mask ? nullptr : stage_.MaskOf(c);
+    if (!by) {
+      Unmasked(c, parent, parentCx, mask);
+      return;
+    }
+    // Masked by script: the clip shows only inside the fills of the mask,
+    // which lies wherever it is on the display list.
+    if (!budget_.SpendGroups(2)) return;
+    cairo_push_group(cr_);
+    Unmasked(c, parent, parentCx, false);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    Matrix above;  // the mask's parents, the root's included
+    for (const Clip* p = by->parent; p; p = p->parent) above = p->matrix * above;
+    Unmasked(*by, toDevice_ * above, ColorTransform{}, true);
+    cairo_pattern_t* coverage = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, coverage);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(coverage);
+  }
+
+  void Unmasked(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
     if (!c.visible && !mask) return;
     const Matrix m = parent * c.matrix;
     const ColorTransform cx = parentCx * c.colorTransform;
-    const auto blend = mask ? format::BlendMode::Normal : c.blend;
+    if (mask) {
+      Content(c, m, cx, true);
+      return;
+    }
+    Filtered(c, m, cx);
+  }
+
+  // Filters work on the pixels of the clip's bounds (axis-aligned on the
+  // stage, widened by a blur's reach), transparent ones included.
+  void Filtered(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    if (c.filters.empty()) {
+      Blended(c, m, cx);
+      return;
+    }
+    const double scale = std::sqrt(std::fabs(toDevice_.a * toDevice_.d - toDevice_.b * toDevice_.c)) * 20;
+    const auto box = DeviceBox(c);
+    if (!box) return;
+    const double reach = FilterReach(c.filters, scale);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    const int x0 = int(std::max(std::floor(box->x0 - reach), std::floor(cx0)));
+    const int y0 = int(std::max(std::floor(box->y0 - reach), std::floor(cy0)));
+    const int x1 = int(std::min(std::ceil(box->x1 + reach), std::ceil(cx1)));
+    const int y1 = int(std::min(std::ceil(box->y1 + reach), std::ceil(cy1)));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!budget_.Spend(DrawBudget::PixelUnits(double(x1 - x0) * (y1 - y0)) * (1 + c.filters.size()))) return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_surface_set_device_offset(surface, -x0, -y0);
+    cairo_t* inner = cairo_create(surface);
+    cairo_set_antialias(inner, cairo_get_antialias(cr_));
+    std::swap(cr_, inner);
+    Blended(c, m, cx);
+    std::swap(cr_, inner);
+    cairo_destroy(inner);
+    cairo_surface_flush(surface);
+    ApplyFilters(cairo_image_surface_get_data(surface), x1 - x0, y1 - y0, cairo_image_surface_get_stride(surface),
+                 c.filters, scale);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_surface_destroy(surface);
+  }
+
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  // The device box of a clip on the stage, from its bounds in twips.
+  std::optional<Box> DeviceBox(const Clip& c) const {
+    const auto r = stage_.Bounds(c, engine::Stage::WorldMatrix(c));
+    if (!r) return std::nullopt;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (double x : {double(r->xmin), double(r->xmax)})
+      for (double y : {double(r->ymin), double(r->ymax)}) {
+        const double dx = toDevice_.a * x + toDevice_.c * y + toDevice_.tx;
+        const double dy = toDevice_.b * x + toDevice_.d * y + toDevice_.ty;
+        x0 = std::min(x0, dx), y0 = std::min(y0, dy), x1 = std::max(x1, dx), y1 = std::max(y1, dy);
+      }
+    return Box{x0, y0, x1, y1};
+  }
+
+ public:
+  // The Flash Player's focus rectangle: three pixels of yellow inside the
+  // focused clip's bounds, over everything else.
+  void FocusRect() {
+    const Clip* focus = stage_.Focus();
+    if (!focus || !focus->parent) return;
+    const auto box = DeviceBox(*focus);
+    if (!box || box->x1 - box->x0 < 3 || box->y1 - box->y0 < 3) return;
+    cairo_rectangle(cr_, box->x0 + 1.5, box->y0 + 1.5, box->x1 - box->x0 - 3, box->y1 - box->y0 - 3);
+    cairo_set_source_rgb(cr_, 1, 1, 0);
+    cairo_set_line_width(cr_, 3);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr_);
+  }
+
+ private:
+  void Blended(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    const auto blend = c.blend;
     if (blend == format::BlendMode::Normal) {
-      Content(c, m, cx, mask);
+      Content(c, m, cx, false);
       return;
     }
     if (!budget_.SpendGroups(1)) return;
     cairo_push_group(cr_);
-    Content(c, m, cx, mask);
+    Content(c, m, cx, false);
     cairo_pattern_t* group = cairo_pop_group(cr_);
     cairo_set_source(cr_, group);
     switch (blend) {
@@ -125,8 +236,13 @@ class Painter {
   }
 
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (c.IsSprite()) {
+    if (c.drawing) Shape(c.drawing->Shape(), c.drawing->Geometry(), m, cx, mask);
+    if (c.IsSprite() || (c.character && std::holds_alternative<engine::ButtonCharacter>(*c.character))) {
       Children(c, m, cx, mask);
+      return;
+    }
+    if (c.field) {
+      Field(*c.field, m, cx, mask);
       return;
     }
     if (!c.character) return;
@@ -264,9 +380,122 @@ class Painter {
     }
   }
 
+  // A text field: background, text clipped to the box, border. Boxes that
+  // stay upright are put on whole pixels, as the player does, and the border
+  // is a one-pixel line on the box's edges at any scale.
+  void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
+    const auto& laid = f.Laid(stage_.Data());
+    const auto& b = laid.box;
+    if (!budget_.Spend(1 + laid.lines.size())) return;
+    auto quad = [&](double grow) {
+      cairo_new_path(cr_);
+      if (m.b == 0 && m.c == 0) {
+        double x0 = std::round(m.a * b.xmin + m.tx), x1 = std::round(m.a * b.xmax + m.tx);
+        double y0 = std::round(m.d * b.ymin + m.ty), y1 = std::round(m.d * b.ymax + m.ty);
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        cairo_rectangle(cr_, x0 + grow, y0 + grow, x1 - x0 + 1 - 2 * grow, y1 - y0 + 1 - 2 * grow);
+        return;
+      }
+      const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
+      const double ys[4] = {double(b.ymin), double(b.ymin), double(b.ymax), double(b.ymax)};
+      for (int i = 0; i < 4; ++i) cairo_line_to(cr_, m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty);
+      cairo_close_path(cr_);
+    };
+    auto source = [&](format::Rgba c) {
+      if (mask) c = {0, 0, 0, 255};
+      else c = cx.Apply(c);
+      cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    };
+    if (f.background) {
+      source(f.backgroundColor);
+      quad(0);
+      cairo_fill(cr_);
+    }
+    if (!laid.lines.empty()) {
+      cairo_save(cr_);
+      quad(0);
+      cairo_clip(cr_);
+      source(f.format.color);
+      if (laid.font) {
+        EmbeddedText(laid, *laid.font, f.format, m);
+      } else {
+        DeviceText(laid, f.format, m);
+      }
+      cairo_restore(cr_);
+    }
+    if (f.border && !mask) {
+      source(f.borderColor);
+      quad(0.5);
+      cairo_set_line_width(cr_, 1);
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+      cairo_stroke(cr_);
+    }
+  }
+
+  void EmbeddedText(const engine::TextField::Layout& laid, const engine::FontCharacter& font,
+                    const engine::TextFormat& format, const Matrix& m) {
+    const double scale = format.size * 20 / font.emSquare;
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    for (const auto& line : laid.lines)
+      for (const auto& g : line.glyphs) {
+        if (g.code >= font.glyphs.size()) continue;
+        const Matrix place =
+            m * Matrix{scale, 0, 0, scale, laid.box.xmin + g.x, laid.box.ymin + line.baseline};
+        for (const auto& layer : font.glyphs[g.code].layers)
+          for (const auto& fill : layer.fills) {
+            if (!Path(fill.commands, place)) return;
+            cairo_fill(cr_);
+          }
+      }
+  }
+
+  // Device fonts through fontconfig, drawn in the field's twips so that
+  // scales, mirrors and rotations of the parents apply to the glyphs.
+  void DeviceText(const engine::TextField::Layout& laid, const engine::TextFormat& format, const Matrix& m) {
+    size_t count = 0;
+    for (const auto& line : laid.lines) count += line.glyphs.size();
+    if (!budget_.Spend(count * 16)) return;
+    cairo_matrix_t twips;
+    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    if (cairo_matrix_invert(&twips) != CAIRO_STATUS_SUCCESS) return;
+    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &twips);
+    cairo_select_font_face(cr_, engine::TextField::DeviceFamily(format.font).c_str(),
+                           format.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           format.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, format.size * 20);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+    // A line at a time from its first glyph: cairo advances by the same
+    // unhinted metrics the layout used.
+    std::vector<cairo_glyph_t> glyphs;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+    std::wstring chars;
+    for (const auto& line : laid.lines) {
+      if (line.glyphs.empty()) continue;
+      chars.clear();
+      for (const auto& g : line.glyphs) chars.push_back(wchar_t(g.code));
+      const std::string utf8 = platform::ToUtf8(chars);
+      cairo_glyph_t* out = nullptr;
+      int n = 0;
+      if (cairo_scaled_font_text_to_glyphs(font, laid.box.xmin + line.glyphs.front().x, laid.box.ymin + line.baseline,
+                                           utf8.data(), int(utf8.size()), &out, &n, nullptr, nullptr,
+                                           nullptr) == CAIRO_STATUS_SUCCESS)
+        glyphs.insert(glyphs.end(), out, out + n);
+      cairo_glyph_free(out);
+    }
+    cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
+    cairo_restore(cr_);
+  }
+
   cairo_t* cr_;
   const engine::Stage& stage_;
   DrawBudget& budget_;
+  const Matrix toDevice_;
   BitmapLookup bitmaps_;
 };
 
@@ -281,7 +510,9 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter(cr, stage, budget).Children(stage.Root(), toDevice, ColorTransform{}, false);
+  Painter painter(cr, stage, budget, toDevice);
+  painter.Root(stage.Root());
+  painter.FocusRect();
   cairo_restore(cr);
 }
 

@@ -1,0 +1,160 @@
+// Scripts that make clips, draw on them and mask them, on fixture movies
+// checked pixel by pixel where it matters.
+#include <gtest/gtest.h>
+
+#include "moviehost/movie.h"
+#include "swf_writer.h"
+
+namespace {
+
+using namespace swfwriter;
+using namespace swfwriter::actions;
+
+struct Picture {
+  int w, h;
+  std::vector<uint8_t> px;
+  // B, G, R, A at (x, y).
+  const uint8_t* At(int x, int y) const { return &px[(size_t(y) * w + x) * 4]; }
+};
+
+Picture Play(const std::vector<uint8_t>& movie) {
+  std::string error;
+  auto m = SWF::Movie::Load(movie, &error);
+  EXPECT_TRUE(m) << error;
+  Picture p{100, 100, std::vector<uint8_t>(100 * 100 * 4, 0)};
+  if (m) {
+    EXPECT_TRUE(m->Render(p.px.data(), p.w, p.h, size_t(p.w) * 4));
+  }
+  return p;
+}
+
+// A blue 20 x 20 square from the timeline at (40, 40), and `script` on the
+// first frame.
+std::vector<uint8_t> OverATimelineSquare(int version, const std::vector<uint8_t>& script) {
+  Writer w(version, 100, 100, 12);
+  Fill blue;
+  blue.color = {0, 0, 255, 255};
+  Place square{w.Shape({Path::Rect(0, 0, 20, 20)}, blue)};
+  square.x = square.y = 40;
+  w.PlaceObject(1, square);
+  w.Action(script);
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
+enum Colour { kNone, kRed, kGreen, kBlue };
+
+Colour At(const Picture& p, int x, int y) {
+  const uint8_t* c = p.At(x, y);
+  if (c[3] < 250) return kNone;
+  if (c[2] > 250 && c[1] < 5 && c[0] < 5) return kRed;
+  if (c[1] > 250 && c[2] < 5 && c[0] < 5) return kGreen;
+  if (c[0] > 250 && c[2] < 5 && c[1] < 5) return kBlue;
+  return kNone;
+}
+
+TEST(ScriptClips, TimelineDrawingLiesBelowTheTimelinesObjectsAndClosesItsFills) {
+  // A red fill left open (endFill closes it), then a green line.
+  const auto script = Join({Call("", "beginFill", {double(0xFF0000)}), Call("", "moveTo", {10.0, 10.0}),
+                            Call("", "lineTo", {70.0, 10.0}), Call("", "lineTo", {70.0, 70.0}),
+                            Call("", "lineTo", {10.0, 70.0}), Call("", "endFill", {}),
+                            Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {85.0, 10.0}),
+                            Call("", "lineTo", {85.0, 90.0})});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 20, 20), kRed);
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square over the drawing";
+  EXPECT_EQ(At(p, 85, 50), kGreen);
+  EXPECT_EQ(At(p, 5, 5), kNone);
+  EXPECT_EQ(At(p, 78, 50), kNone) << "the fill ends where it was closed";
+
+  // Version 5 movies had no drawing methods.
+  const Picture old = Play(OverATimelineSquare(5, script));
+  EXPECT_EQ(At(old, 20, 20), kNone);
+  EXPECT_EQ(At(old, 50, 50), kBlue);
+}
+
+TEST(ScriptClips, ClearTakesTheDrawingAndTheLineStyle) {
+  const Picture p = Play(OverATimelineSquare(
+      8, Join({Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {5.0, 5.0}),
+               Call("", "lineTo", {95.0, 5.0}), Call("", "clear", {}), Call("", "moveTo", {5.0, 90.0}),
+               Call("", "lineTo", {95.0, 90.0})})));
+  EXPECT_EQ(At(p, 50, 5), kNone);
+  EXPECT_EQ(At(p, 50, 90), kNone) << "no line style after clear";
+}
+
+TEST(ScriptClips, FunctionsDrawOnEmptyClipsAndMasksShowOnlyWhereTheyCover) {
+  // With one constant pool: a function stored under "paint" draws a red
+  // 60 x 60 square on clip "a" at (10, 10); clip "m" draws a 30-wide band as
+  // a's mask. The function body names everything through the pool it was
+  // defined under.
+  const std::vector<std::string> pool = {"a", "beginFill", "moveTo", "lineTo", "endFill"};
+  auto pooledCall = [](uint8_t method, const std::vector<double>& args) {
+    std::vector<uint8_t> out;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+      const auto n = PushNumber(*it);
+      out.insert(out.end(), n.begin(), n.end());
+    }
+    return Join({out, PushNumber(double(args.size())), PushPooled(0), {0x1C}, PushPooled(method), {0x52, 0x17}});
+  };
+  const auto paint = Join({pooledCall(1, {double(0xFF0000)}), pooledCall(2, {0, 0}), pooledCall(3, {60, 0}),
+                           pooledCall(3, {60, 60}), pooledCall(3, {0, 60}), pooledCall(4, {})});
+  const auto script = Join({ConstantPool(pool), DefineFunction2("paint", paint),
+                            Call("", "createEmptyMovieClip", {"a", 10.0}), SetMember("a", "_x", 10),
+                            SetMember("a", "_y", 10), Call("", "paint", {}),
+                            Call("", "createEmptyMovieClip", {"m", 11.0}), Call("m", "beginFill", {double(0x00FF00)}),
+                            Call("m", "moveTo", {0.0, 0.0}), Call("m", "lineTo", {30.0, 0.0}),
+                            Call("m", "lineTo", {30.0, 100.0}), Call("m", "lineTo", {0.0, 100.0}),
+                            Call("m", "endFill", {}), GetVariable("m"), PushNumber(1), GetVariable("a"),
+                            PushString("setMask"), {0x52, 0x17}});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 20, 20), kRed) << "inside the clip and its mask";
+  EXPECT_EQ(At(p, 50, 20), kNone) << "inside the clip, outside its mask";
+  EXPECT_EQ(At(p, 5, 50), kNone) << "the mask itself is not drawn";
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square below is untouched";
+}
+
+TEST(ScriptClips, DuplicatesCarryTheDrawingAndScriptDepthsLieAboveTheTimeline) {
+  // A clip at script depth 1 (the timeline's square sits at its depth 1)
+  // draws a red square that is still open; its duplicate moves right and
+  // carries the drawing with it.
+  const auto script =
+      Join({Call("", "createEmptyMovieClip", {"a", 1.0}), Call("a", "beginFill", {double(0xFF0000)}),
+            Call("a", "moveTo", {0.0, 0.0}), Call("a", "lineTo", {30.0, 0.0}), Call("a", "lineTo", {30.0, 30.0}),
+            Call("a", "lineTo", {0.0, 30.0}), Call("a", "duplicateMovieClip", {"b", 2.0}), SetMember("b", "_x", 60)});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square is not replaced";
+  EXPECT_EQ(At(p, 15, 15), kRed);
+  EXPECT_EQ(At(p, 75, 15), kRed) << "the duplicate's drawing";
+  EXPECT_EQ(At(p, 45, 15), kNone);
+}
+
+TEST(ScriptClips, TextFieldsMadeByScriptShowTheirBoxAsSet) {
+  // A 50 x 20 field at (10, 10) with a red background and a green border.
+  const auto script = Join({Call("", "createTextField", {"t", 3.0, 10.0, 10.0, 50.0, 20.0}),
+                            SetMember("t", "background", 1), SetMember("t", "backgroundColor", double(0xFF0000)),
+                            SetMember("t", "border", 1), SetMember("t", "borderColor", double(0x00FF00))});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 50, 25), kRed);
+  EXPECT_EQ(At(p, 35, 10), kGreen) << "the top border";
+  EXPECT_EQ(At(p, 5, 5), kNone);
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square is not replaced";
+  // Not before version 6.
+  EXPECT_EQ(At(Play(OverATimelineSquare(5, script)), 50, 25), kNone);
+}
+
+TEST(ScriptClips, SwapDepthsReordersSiblings) {
+  // Two overlapping clips; the lower one swaps above the other.
+  auto square = [](const std::string& clip, double colour, double x) {
+    return Join({Call(clip, "beginFill", {colour}), Call(clip, "moveTo", {x, 20.0}), Call(clip, "lineTo", {x + 40, 20.0}),
+                 Call(clip, "lineTo", {x + 40, 60.0}), Call(clip, "lineTo", {x, 60.0}), Call(clip, "endFill", {})});
+  };
+  const auto make = Join({Call("", "createEmptyMovieClip", {"low", 5.0}), Call("", "createEmptyMovieClip", {"high", 6.0}),
+                          square("low", double(0xFF0000), 10), square("high", double(0x00FF00), 30)});
+  EXPECT_EQ(At(Play(OverATimelineSquare(8, make)), 40, 30), kGreen);
+  const auto swapped = Join({make, Call("low", "swapDepths", {"high"})});
+  EXPECT_EQ(At(Play(OverATimelineSquare(8, swapped)), 40, 30), kRed);
+  const auto toDepth = Join({make, Call("low", "swapDepths", {7.0})});
+  EXPECT_EQ(At(Play(OverATimelineSquare(8, toDepth)), 40, 30), kRed);
+}
+
+}  // namespace
