@@ -92,6 +92,32 @@ TEST(DisplayCalls, AClipShowsOnlyInsideItsMaskClipUntilTheMaskGoes) {
   EXPECT_EQ(f.Px(5, 5)[2], 255);
 }
 
+TEST(DisplayCalls, SetMaskOnATimelineClipLayerEndsItsClipping) {
+  Writer w(8, 100, 100, 12);
+  Place layer{w.Shape({Path::Rect(0, 0, 50, 50)}, Solid({255, 0, 0, 255}))};
+  layer.clipDepth = 2;
+  w.PlaceObject(1, layer);
+  w.PlaceObject(2, {w.Shape({Path::Rect(25, 0, 75, 100)}, Solid({0, 0, 255, 255}))});
+  w.PlaceObject(3, {w.Shape({Path::Rect(60, 60, 40, 40)}, Solid({0, 255, 0, 255}))});
+  w.ShowFrame();
+  for (bool layerIsTheMask : {false, true}) {
+    Fixture f(w.Finish(false));
+    f.Draw();
+    EXPECT_EQ(f.Px(70, 20)[3], 0);  // clipped to the layer
+    if (layerIsTheMask) {
+      f.stage->SetMask(f.At(3), &f.At(1));
+    } else {
+      f.stage->SetMask(f.At(1), &f.At(3));
+    }
+    f.Draw();
+    EXPECT_EQ(f.At(1).clipDepth, 0);
+    EXPECT_EQ(f.Px(70, 20)[0], 255);  // blue unclipped now
+    EXPECT_EQ(f.Px(10, 20)[2], 255);  // the layer is drawn as an object
+    EXPECT_EQ(f.Px(80, 80)[1], 255);  // and nothing is masked
+    EXPECT_FALSE(f.stage->MaskOf(f.At(1)) || f.stage->MaskOf(f.At(3)));
+  }
+}
+
 TEST(DisplayCalls, FocusRectangleIsYellowInsideTheClipsUprightBounds) {
   Fixture f(MaskMovie());
   f.stage->SetFocus(&f.At(3));  // the red square at 0..10

@@ -43,24 +43,27 @@ class Painter {
     Range(list, 0, list.size(), m, cx, mask);
   }
 
-  // Draws list[begin, end); a mask object takes the objects up to its clip
-  // depth and shows them only inside its fills.
-  void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
-             bool mask) {
-    for (size_t i = begin; i < end;) {
+  // Draws list[begin, end) and returns where it stopped; a mask object takes
+  // the objects up to its clip depth and shows them only inside its fills.
+  // A mask inside another's range keeps its own: the objects it takes past
+  // the outer range are drawn there, under both masks.
+  size_t Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m,
+               const ColorTransform& cx, bool mask) {
+    size_t i = begin;
+    while (i < end) {
       const Clip& c = *list[i];
-      if (!budget_.Spend(1)) return;
+      if (!budget_.Spend(1)) return list.size();
       if (!c.clipDepth) {
         Object(c, m, cx, mask);
         ++i;
         continue;
       }
       size_t last = i + 1;
-      while (last < end && list[last]->depth <= c.clipDepth) ++last;
+      while (last < list.size() && list[last]->depth <= c.clipDepth) ++last;
       if (!mask) {
-        if (!budget_.SpendGroups(2)) return;  // the content and its coverage
+        if (!budget_.SpendGroups(2)) return list.size();  // the content and its coverage
         cairo_push_group(cr_);
-        Range(list, i + 1, last, m, cx, false);
+        last = Range(list, i + 1, last, m, cx, false);
         cairo_pattern_t* content = cairo_pop_group(cr_);
         cairo_push_group(cr_);
         Object(c, m, cx, true);
@@ -72,10 +75,11 @@ class Painter {
       } else {
         // Inside a mask only coverage counts: the masked objects add nothing
         // beyond their own mask.
-        Range(list, i + 1, last, m, cx, true);
+        last = Range(list, i + 1, last, m, cx, true);
       }
       i = last;
     }
+    return i;
   }
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
