@@ -146,7 +146,10 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   f.Draw();
   EXPECT_EQ(f.Px(30, 52)[1], 255);
   EXPECT_EQ(f.Px(30, 52)[0], 0);
-  EXPECT_EQ(f.Px(61, 52)[1], 0);  // past the box
+  // Without a border the background covers the box's 50 x 20 pixels.
+  EXPECT_EQ(f.Px(59, 69)[1], 255);
+  EXPECT_EQ(f.Px(60, 52)[1], 0);  // the blue square behind
+  EXPECT_EQ(f.Px(30, 70)[1], 0);
   bool ink = false;
   for (int x = 12; x < 60 && !ink; ++x)
     for (int y = 52; y < 68 && !ink; ++y) ink = f.Px(x, y)[1] < 128;

@@ -385,20 +385,22 @@ class Painter {
   }
 
   // A text field: background, text clipped to the box, border. Boxes that
-  // stay upright are put on whole pixels, as the player does, and the border
-  // is a one-pixel line on the box's edges at any scale.
+  // stay upright are put on whole pixels, as the player does: the background
+  // covers the box's pixels and the border is a one-pixel line on its edges
+  // at any scale, the right and bottom one just outside.
   void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
     const auto& laid = f.Laid(stage_.Data());
     const auto& b = laid.box;
     if (!budget_.Spend(1 + laid.lines.size())) return;
-    auto quad = [&](double grow) {
+    auto quad = [&](bool line) {
       cairo_new_path(cr_);
       if (m.b == 0 && m.c == 0) {
         double x0 = std::round(m.a * b.xmin + m.tx), x1 = std::round(m.a * b.xmax + m.tx);
         double y0 = std::round(m.d * b.ymin + m.ty), y1 = std::round(m.d * b.ymax + m.ty);
         if (x1 < x0) std::swap(x0, x1);
         if (y1 < y0) std::swap(y0, y1);
-        cairo_rectangle(cr_, x0 + grow, y0 + grow, x1 - x0 + 1 - 2 * grow, y1 - y0 + 1 - 2 * grow);
+        const double half = line ? 0.5 : 0;
+        cairo_rectangle(cr_, x0 + half, y0 + half, x1 - x0, y1 - y0);
         return;
       }
       const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
@@ -413,12 +415,12 @@ class Painter {
     };
     if (f.background) {
       source(f.backgroundColor);
-      quad(0);
+      quad(false);
       cairo_fill(cr_);
     }
     if (!laid.lines.empty()) {
       cairo_save(cr_);
-      quad(0);
+      quad(false);
       cairo_clip(cr_);
       source(f.format.color);
       if (laid.font) {
@@ -430,7 +432,7 @@ class Painter {
     }
     if (f.border && !mask) {
       source(f.borderColor);
-      quad(0.5);
+      quad(true);
       cairo_set_line_width(cr_, 1);
       cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
       cairo_stroke(cr_);
