@@ -100,20 +100,21 @@ TEST(HostileMovie, ScriptsThatGrowAStringStopAtTheirMemoryBudget) {
   }
 }
 
-TEST(HostileMovie, ScriptsThatDrawOrRecurseWithoutEndAreStopped) {
+TEST(HostileMovie, ScriptsThatDrawLoopOrRecurseWithoutEndAreStopped) {
   struct Case {
     const char* name;
     hostile::Bytes (*make)();
     const char* said;  // in the one line about the bound
   };
-  for (const Case& c : {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"recursion", hostile::EndlessRecursion, "deep"}}) {
+  for (const Case& c : {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"loop", hostile::EndlessLoop, "actions"},
+                        Case{"recursion", hostile::EndlessRecursion, "deep"}}) {
     SCOPED_TRACE(c.name);
     Reports reports;
     auto movie = Load(c.make());
     ASSERT_TRUE(movie);
     // The drawing grows over many frames; an advance that runs out of time
     // ends the rest of its steps, so each is asked for alone.
-    for (int i = 0; i < 40; ++i) movie->Advance();
+    for (int i = 0; i < 200; ++i) movie->Advance();
     const auto usage = movie->GetUsage();
     EXPECT_TRUE(usage.scriptsStopped);
     EXPECT_EQ(usage.scriptBytes, 0u);

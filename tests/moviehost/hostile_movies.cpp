@@ -58,10 +58,14 @@ Bytes GrowingVariable() {
 }
 
 Bytes EndlessDrawing() {
-  // Lines to and fro for ever.
-  const Bytes body = actions::Join({actions::Call("", "lineTo", {90.0, 90.0}), actions::Call("", "lineTo", {0.0, 0.0})});
-  return OnEveryFrame(
-      actions::Join({actions::Call("", "lineStyle", {1.0, 255.0}), body, JumpBack(int(body.size()))}));
+  // Four thousand lines on every frame, each run well within its actions.
+  std::vector<uint8_t> lines = actions::Call("", "lineStyle", {1.0, 255.0});
+  for (int i = 0; i < 2000; ++i) {
+    const auto pair =
+        actions::Join({actions::Call("", "lineTo", {90.0, 90.0}), actions::Call("", "lineTo", {0.0, 0.0})});
+    lines.insert(lines.end(), pair.begin(), pair.end());
+  }
+  return OnEveryFrame(lines);
 }
 
 Bytes EndlessClips() {
@@ -73,6 +77,8 @@ Bytes EndlessClips() {
   const Bytes unlessSet = actions::Join({actions::GetVariable("n"), {0x9D, 2, 0, uint8_t(setN.size()), 0}});
   return OnEveryFrame(actions::Join({unlessSet, setN, body, JumpBack(int(body.size()))}));
 }
+
+Bytes EndlessLoop() { return WithScript(JumpBack(0)); }
 
 Bytes EndlessRecursion() {
   // function f() { f(); } f();
@@ -196,6 +202,7 @@ std::vector<Named> All() {
           {"endless-drawing", EndlessDrawing},
           {"endless-clips", EndlessClips},
           {"endless-recursion", EndlessRecursion},
+          {"endless-loop", EndlessLoop},
           {"many-edges", ManyEdges},
           {"many-masks", ManyMasks},
           {"huge-stage", HugeStage},

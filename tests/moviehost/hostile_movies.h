@@ -17,12 +17,14 @@ using Bytes = std::vector<uint8_t>;
 // variable.
 Bytes GrowingString();
 Bytes GrowingVariable();
-// Lines drawn by script, again on every frame.
+// Lines drawn by script, more on every frame.
 Bytes EndlessDrawing();
 // Empty clips made by script at ever new depths.
 Bytes EndlessClips();
 // A function that calls itself.
 Bytes EndlessRecursion();
+// A first-frame script that jumps to itself.
+Bytes EndlessLoop();
 // A first-frame gotoAndPlay to a far frame whose own script jumps back.
 Bytes PingPong();
 // 65,535 objects on 65,535 frames: the player's measure of the stage over

@@ -128,6 +128,20 @@ TEST(ScriptClips, DuplicatesCarryTheDrawingAndScriptDepthsLieAboveTheTimeline) {
   EXPECT_EQ(At(p, 45, 15), kNone);
 }
 
+TEST(ScriptClips, TextFieldsMadeByScriptShowTheirBoxAsSet) {
+  // A 50 x 20 field at (10, 10) with a red background and a green border.
+  const auto script = Join({Call("", "createTextField", {"t", 3.0, 10.0, 10.0, 50.0, 20.0}),
+                            SetMember("t", "background", 1), SetMember("t", "backgroundColor", double(0xFF0000)),
+                            SetMember("t", "border", 1), SetMember("t", "borderColor", double(0x00FF00))});
+  const Picture p = Play(OverATimelineSquare(8, script));
+  EXPECT_EQ(At(p, 50, 25), kRed);
+  EXPECT_EQ(At(p, 35, 10), kGreen) << "the top border";
+  EXPECT_EQ(At(p, 5, 5), kNone);
+  EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square is not replaced";
+  // Not before version 6.
+  EXPECT_EQ(At(Play(OverATimelineSquare(5, script)), 50, 25), kNone);
+}
+
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
   // Two overlapping clips; the lower one swaps above the other.
   auto square = [](const std::string& clip, double colour, double x) {

@@ -52,8 +52,12 @@ int StageDepth(double scriptDepth) {
   return int(std::clamp(scriptDepth, -double(kScriptDepths), 2130690045.0)) + kScriptDepths;
 }
 
-// Thrown through every run when calls nest past the bound.
+// Thrown through every run when calls nest past the bound, or a run takes
+// more actions than it may; both end the movie's scripts.
 struct CallsTooDeep {};
+struct ScriptTooLong {
+  const char* action;  // where it was
+};
 
 constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
 constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
@@ -112,12 +116,7 @@ class Interpreter {
     size_t pc = 0;
     while (pc < code.size() && stage_.Budget().Spend()) {
       const uint8_t op = code[pc++];
-      if (steps_++ >= Script::kMaxSteps) {
-        s_.reports_.Once(LimitReports::kScriptSteps, "a script ran more than " + std::to_string(Script::kMaxSteps) +
-                                                         " actions at once and was cut short at " +
-                                                         (Table()[op].name ? Table()[op].name : "an unknown action"));
-        return;
-      }
+      if (steps_++ >= Script::kMaxSteps) throw ScriptTooLong{Table()[op].name ? Table()[op].name : "an unknown action"};
       if (op == uint8_t(Op::kEnd)) return;
       std::span<const uint8_t> payload;
       if (op >= 0x80) {
@@ -280,6 +279,8 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    if (c.field)
+      if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
@@ -311,6 +312,7 @@ class Interpreter {
       return;
     }
     if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
+    if (c.field && SetFieldProperty(c, name, v)) return;
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
     if (it == vars.end() && vars.size() >= 10000) return;
@@ -325,6 +327,119 @@ class Interpreter {
     memory_.Release(old);
     s_.stored_ -= old;
     it->second = v;
+  }
+
+  // ---- text fields ----
+  static Value Rgb(const format::Rgba& c) { return double(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b); }
+  format::Rgba FromRgb(const Value& v) {
+    const uint32_t n = uint32_t(ToInt32(v, version_));
+    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255};
+  }
+
+  // A text field's own properties (lower-case name), undefined for others.
+  static Value FieldProperty(const TextField& f, const std::string& name) {
+    if (name == "text") return f.text;
+    if (name == "htmltext") return f.text;
+    if (name == "wordwrap") return f.wordWrap;
+    if (name == "multiline") return f.multiline;
+    if (name == "border") return f.border;
+    if (name == "background") return f.background;
+    if (name == "bordercolor") return Rgb(f.borderColor);
+    if (name == "backgroundcolor") return Rgb(f.backgroundColor);
+    if (name == "textcolor") return Rgb(f.format.color);
+    if (name == "embedfonts") return f.embedFonts;
+    if (name == "html") return f.html;
+    if (name == "variable") return f.variable.empty() ? Value(Null{}) : Value(f.variable);
+    if (name == "autosize") {
+      static const char* const kNames[] = {"none", "left", "center", "right"};
+      return std::string(kNames[size_t(f.autoSize)]);
+    }
+    return Undefined{};
+  }
+
+  // Sets one, charging the text to the scripts' memory; false for other names.
+  bool SetFieldProperty(Clip& c, const std::string& name, const Value& v) {
+    TextField& f = *c.field;
+    if (name == "text" || name == "htmltext") {
+      std::string text = Str(v);
+      memory_.CheckRoom(text.size());
+      if (name == "htmltext" && f.html) text = WithoutTags(text);
+      f.text = std::move(text);
+      s_.ChargeContent(c);
+    } else if (name == "wordwrap") {
+      f.wordWrap = Truthy(v);
+    } else if (name == "multiline") {
+      f.multiline = Truthy(v);
+    } else if (name == "border") {
+      f.border = Truthy(v);
+    } else if (name == "background") {
+      f.background = Truthy(v);
+    } else if (name == "bordercolor") {
+      f.borderColor = FromRgb(v);
+    } else if (name == "backgroundcolor") {
+      f.backgroundColor = FromRgb(v);
+    } else if (name == "textcolor") {
+      f.format.color = FromRgb(v);
+    } else if (name == "embedfonts") {
+      f.embedFonts = Truthy(v);
+    } else if (name == "html") {
+      f.html = Truthy(v);
+    } else if (name == "autosize") {
+      // true is "left"; a name other than the four, or false, is "none".
+      const std::string a = std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "left" : "none") : Lower(Str(v));
+      f.autoSize = a == "left"     ? TextField::AutoSize::Left
+                   : a == "center" ? TextField::AutoSize::Center
+                   : a == "right"  ? TextField::AutoSize::Right
+                                   : TextField::AutoSize::None;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The text of HTML as the field shows it: tags dropped, line breaks for
+  // <br> and the end of paragraphs, the common entities decoded.
+  static std::string WithoutTags(const std::string& html) {
+    std::string out;
+    for (size_t i = 0; i < html.size();) {
+      if (html[i] == '<') {
+        const size_t end = html.find('>', i);
+        if (end == std::string::npos) break;
+        const std::string tag = Lower(html.substr(i + 1, end - i - 1));
+        if (tag.rfind("br", 0) == 0 || tag == "/p") out += '\r';
+        i = end + 1;
+      } else if (html[i] == '&') {
+        static const std::pair<const char*, char> kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+        bool known = false;
+        for (const auto& [entity, c] : kEntities)
+          if (html.compare(i, std::strlen(entity), entity) == 0) {
+            out += c;
+            i += std::strlen(entity);
+            known = true;
+            break;
+          }
+        if (!known) out += html[i++];
+      } else {
+        out += html[i++];
+      }
+    }
+    return out;
+  }
+
+  Value CreateTextField(Clip& parent, const std::vector<Value>& args) {
+    double n[5];
+    for (size_t i = 0; i < 5; ++i) {
+      n[i] = Num(args[i + 1]);
+      if (!std::isfinite(n[i])) return Undefined{};
+    }
+    auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
+    const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]), twips(n[2] + std::max(0.0, n[4]))};
+    memory_.CheckRoom(kMadeClipBytes);
+    Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
+    if (!made) return Undefined{};
+    s_.ChargeMadeClip(*made);
+    return ClipRef{made->serial};
   }
 
   // Any number, NaN and infinities included, names a property or none.
@@ -442,6 +557,7 @@ class Interpreter {
     else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
     else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
     else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
+    else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
     else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
     else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
     else DrawingMethod(c, m, args);
@@ -464,7 +580,7 @@ class Interpreter {
     Clip* copy = stage_.Duplicate(c, name, StageDepth(depth));
     if (!copy) return Undefined{};
     s_.ChargeMadeClip(*copy);
-    s_.ChargeDrawing(*copy);
+    s_.ChargeContent(*copy);
     return ClipRef{copy->serial};
   }
 
@@ -561,7 +677,7 @@ class Interpreter {
     } else {
       d.Clear();
     }
-    s_.ChargeDrawing(c);
+    s_.ChargeContent(c);
   }
 
   Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
@@ -1077,6 +1193,10 @@ void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
     Stop(LimitReports::kScriptMemory, "its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) +
                                           " MB (values, drawings and the clips they made) and were stopped");
     return;
+  } catch (const ScriptTooLong& cut) {
+    Stop(LimitReports::kScriptSteps, "a script ran more than " + std::to_string(kMaxSteps) + " actions at once (at " +
+                                         cut.action + "); its scripts were stopped");
+    return;
   } catch (const CallsTooDeep&) {
     Stop(LimitReports::kCallDepth,
          "its functions called each other more than " + std::to_string(kMaxCallDepth) + " deep; its scripts were stopped");
@@ -1107,8 +1227,9 @@ void Script::ChargeMadeClip(const Clip& clip) {
   stored_ += kMadeClipBytes;
 }
 
-void Script::ChargeDrawing(const Clip& clip) {
-  const size_t now = clip.drawing ? clip.drawing->Commands() * kCommandBytes : 0;
+void Script::ChargeContent(const Clip& clip) {
+  const size_t now =
+      (clip.drawing ? clip.drawing->Commands() * kCommandBytes : 0) + (clip.field ? clip.field->text.size() : 0);
   size_t& was = clipBytes_[clip.serial].drawing;
   if (now > was) memory_.Charge(now - was);
   else memory_.Release(was - now);

@@ -1,11 +1,13 @@
 // The ActionScript 1/2 subset decorative movies use: timeline control and
 // frame labels, variables and clip properties, arithmetic, comparisons,
-// jumps, functions as values, the mouse and startDrag, empty clips made by
-// script with their drawing methods, and masks set by script. Unknown actions are
+// jumps, functions as values, the mouse and startDrag, empty clips and text
+// fields made by script, the clips' drawing methods and the fields'
+// properties, and masks set by script. Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
-// counts against a memory budget: a movie that runs over it loses its
-// scripts, never the process.
+// (values, drawings, the clips they made) counts against a memory budget: a
+// movie that runs over a bound on one run, on call depth or on memory loses
+// its scripts, never the process.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@ namespace SWF::engine {
 
 class Script {
  public:
-  static constexpr size_t kMaxSteps = 200000;  // actions per frame script
+  static constexpr size_t kMaxSteps = 200000;  // actions per frame script, its calls included
   static constexpr int kMaxCallDepth = 16;
 
   // Installs itself as the stage's action runner; getTimer reads `ticks`;
@@ -34,8 +36,8 @@ class Script {
 
   void SetMouse(double x, double y);
   const ScriptMemory& Memory() const { return memory_; }
-  // Set once the scripts ran out of memory or nested calls too deep: none
-  // run any more.
+  // Set once the scripts ran out of memory, nested calls too deep or one ran
+  // too long: none run any more.
   bool Stopped() const { return stopped_; }
 
  private:
@@ -61,9 +63,10 @@ class Script {
   void Run(Clip& clip, std::span<const uint8_t> actions);
   // Ends every script of the movie for good, with one line through the reports.
   void Stop(LimitReports::Kind kind, const std::string& why);
-  // Charges for a clip a script made, and for `clip`'s drawing as it is now.
+  // Charges for a clip a script made, and for what `clip`'s drawing and text
+  // hold now.
   void ChargeMadeClip(const Clip& clip);
-  void ChargeDrawing(const Clip& clip);
+  void ChargeContent(const Clip& clip);
   void ForgetClip(uint64_t serial);
   void FollowMouse();
 };
