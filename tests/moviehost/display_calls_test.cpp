@@ -156,6 +156,14 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
     for (int y = 52; y < 68 && !ink; ++y) ink = f.Px(x, y)[1] < 128;
   EXPECT_TRUE(ink);
 
+  // As a mask, a field of a device font shows nothing through it, its
+  // background neither.
+  f.stage->SetMask(f.At(1), clip);
+  f.Draw();
+  EXPECT_EQ(f.Px(30, 52)[3], 0);  // no blue, and the field itself is not drawn
+  EXPECT_EQ(f.Px(5, 5)[2], 255);  // the red square is not masked
+  f.stage->SetMask(f.At(1), nullptr);
+
   // autoSize right keeps the right edge and takes the text's width.
   field.autoSize = SWF::engine::TextField::AutoSize::Right;
   field.text.erase(1);  // "L"

@@ -413,7 +413,10 @@ class Painter {
       else c = cx.Apply(c);
       cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
     };
-    if (f.background) {
+    // As a mask a field counts only with the glyphs of an embedded font:
+    // device text, background and border leave nothing to show through.
+    if (mask && !laid.font) return;
+    if (f.background && !mask) {
       source(f.backgroundColor);
       quad(false);
       cairo_fill(cr_);
