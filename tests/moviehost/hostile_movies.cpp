@@ -195,6 +195,26 @@ Bytes LateFailingJpegs(int count) {
   return w.Finish(true);
 }
 
+Bytes EndlessArray() {
+  // a = new Array(); loop: a.push(a string of a kilobyte).
+  using namespace actions;
+  const Bytes body = Join({PushString(std::string(1024, 'x')), PushNumber(1), GetVariable("a"), PushString("push"),
+                           CallMethod(), actions::Pop()});
+  return WithScript(Join({PushString("a"), PushNumber(0), PushString("Array"), NewObject(), SetVariable(), body,
+                          JumpBack(int(body.size()))}));
+}
+
+Bytes NestedObjects() {
+  // o = {n: o} a thousand times on every frame: each object inside the
+  // next, as deep as the memory budget lets the chain grow.
+  using namespace actions;
+  const Bytes once =
+      Join({PushString("o"), PushString("n"), GetVariable("o"), PushNumber(1), InitObject(), SetVariable()});
+  Bytes body;
+  for (int i = 0; i < 1000; ++i) body.insert(body.end(), once.begin(), once.end());
+  return OnEveryFrame(body);
+}
+
 std::vector<Named> All() {
   return {{"growing-string", GrowingString},
           {"growing-variable", GrowingVariable},
@@ -202,6 +222,8 @@ std::vector<Named> All() {
           {"endless-drawing", EndlessDrawing},
           {"endless-clips", EndlessClips},
           {"endless-recursion", EndlessRecursion},
+          {"endless-array", EndlessArray},
+          {"nested-objects", NestedObjects},
           {"endless-loop", EndlessLoop},
           {"many-edges", ManyEdges},
           {"many-masks", ManyMasks},

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
+#include "engine/script_object.h"
 #include "format/reader.h"
 
 namespace SWF::engine {
@@ -159,10 +161,13 @@ class Interpreter {
 
   // Where names are found: the running function's locals, then the target
   // clip (its variables, properties and children), with paths and the
-  // global names (_root, _level0, this, Math) reaching other clips.
+  // global names (_root, _level0, this, Math, the classes) reaching others.
+  // A method called on an object has that object as this, and its home
+  // clip as the target.
   struct Scope {
     Locals* locals;
     uint64_t thisClip, target;
+    std::shared_ptr<ScriptObject> thisObject = nullptr;
   };
 
   Clip* Target() { return stage_.Find(scope_.target); }
@@ -464,9 +469,9 @@ class Interpreter {
   Value Lookup(const std::string& path) {
     if (scope_.locals)
       if (const Value* v = scope_.locals->Find(path)) return *v;
-    if (path == "Math") return Builtin{"Math"};
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
-    if (path == "this") return ClipRef{scope_.thisClip};
+    if (path == "this") return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
+    if (IsGlobalClass(path)) return Builtin{path};
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -631,6 +636,47 @@ class Interpreter {
     return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
   }
 
+  // beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
+  // length (at most 15 stops, as shapes hold), and a matrix either as a box
+  // {matrixType: "box", x, y, w, h, r} or as the nine a..i, whose unit
+  // square the gradient spans. Anything else begins no fill.
+  std::optional<format::FillStyle> GradientFill(const std::vector<Value>& args) {
+    if (args.size() < 5) return std::nullopt;
+    const std::string type = Lower(Str(args[0]));
+    auto array = [&](const Value& v) -> const ScriptObject* {
+      auto* o = std::get_if<ObjectRef>(&v);
+      return o && o->obj->IsArray() ? o->obj.get() : nullptr;
+    };
+    const ScriptObject *colors = array(args[1]), *alphas = array(args[2]), *ratios = array(args[3]);
+    auto* matrix = std::get_if<ObjectRef>(&args[4]);
+    if ((type != "linear" && type != "radial") || !colors || !alphas || !ratios || !matrix) return std::nullopt;
+    const size_t n = colors->Elements().size();
+    if (n == 0 || n > 15 || alphas->Elements().size() != n || ratios->Elements().size() != n) return std::nullopt;
+    format::FillStyle fill;
+    fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
+    for (size_t i = 0; i < n; ++i) {
+      const double ratio = Num(ratios->Elements()[i]);
+      fill.gradient.stops.push_back({uint8_t(std::isfinite(ratio) ? std::clamp(ratio, 0.0, 255.0) : 0.0),
+                                     Colour(colors->Elements()[i], &alphas->Elements()[i])});
+    }
+    const ScriptObject& mo = *matrix->obj;
+    auto num = [&](const char* name) {
+      const double v = Num(mo.Get(name));
+      return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
+    };
+    // The gradient square is 32768 twips across, centred on its origin.
+    constexpr double kSquare = 32768;
+    if (Str(mo.Get("matrixType")) == "box") {
+      const double w = num("w") * 20 / kSquare, h = num("h") * 20 / kSquare, r = num("r");
+      fill.matrix = {w * std::cos(r), w * std::sin(r), -h * std::sin(r), h * std::cos(r), (num("x") + num("w") / 2) * 20,
+                     (num("y") + num("h") / 2) * 20};
+    } else {
+      const double k = 20 / kSquare;
+      fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
+    }
+    return fill;
+  }
+
   void DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
     // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
     auto point = [&](size_t i, format::Point& p) {
@@ -640,7 +686,8 @@ class Interpreter {
       p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
       return true;
     };
-    static const char* const kMethods[] = {"beginfill", "endfill", "linestyle", "moveto", "lineto", "curveto", "clear"};
+    static const char* const kMethods[] = {"beginfill", "begingradientfill", "endfill", "linestyle",
+                                           "moveto",    "lineto",            "curveto", "clear"};
     if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
         std::end(kMethods))
       return;
@@ -656,6 +703,9 @@ class Interpreter {
         fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
         d.BeginFill(fill);
       }
+    } else if (m == "begingradientfill") {
+      if (auto fill = GradientFill(args)) d.BeginFill(*fill);
+      else d.EndFill();
     } else if (m == "endfill") {
       d.EndFill();
     } else if (m == "linestyle") {
@@ -681,14 +731,108 @@ class Interpreter {
   }
 
   Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
-    if (method.empty()) return Invoke(object, scope_.thisClip, args);
+    if (method.empty()) return Invoke(object, This(), args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    if (auto* o = std::get_if<ObjectRef>(&object)) {
+      const Value own = o->obj->Get(method);
+      if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+      return CallObjectMethod(*o->obj, m, args);
+    }
     Clip* c = ClipOf(object);
     if (!c) return Undefined{};
     const Value own = Property(*c, method);
-    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, c->serial, args);
+    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
     return CallClipMethod(*c, m, args);
+  }
+
+  // ---- objects ----
+  static bool IsGlobalClass(const std::string& name) {
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash";
+  }
+  std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
+    return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
+  }
+
+  // A member of any value: an object's (along its prototypes), a clip's
+  // property, a function's own (its prototype), a string's length, and the
+  // classes of the flash package.
+  Value Member(const Value& of, const std::string& name) {
+    if (auto* o = std::get_if<ObjectRef>(&of)) return o->obj->Get(name);
+    if (Clip* c = ClipOf(of)) return Property(*c, name);
+    if (auto* f = std::get_if<FunctionRef>(&of)) return FunctionProperties(*f)->Get(name);
+    if (auto* str = std::get_if<std::string>(&of); str && name == "length") return double(str->size());
+    if (auto* b = std::get_if<Builtin>(&of)) {
+      const std::string path = b->name + "." + name;
+      static const char* const kPackages[] = {"flash.geom", "flash.display", "flash.filters",
+                                              "flash.geom.Matrix", "flash.geom.Point", "flash.geom.Rectangle"};
+      for (const char* k : kPackages)
+        if (path == k) return Builtin{path};
+    }
+    return Undefined{};
+  }
+  void SetMemberOf(const Value& of, const std::string& name, const Value& v) {
+    if (auto* o = std::get_if<ObjectRef>(&of)) o->obj->Set(name, v);
+    else if (Clip* c = ClipOf(of)) SetProperty(*c, name, v);
+    else if (auto* f = std::get_if<FunctionRef>(&of)) FunctionProperties(*f)->Set(name, v);
+  }
+  std::shared_ptr<ScriptObject>& FunctionProperties(const FunctionRef& f) {
+    if (!f.fn->properties) {
+      f.fn->properties = MakeObject("Object");
+      f.fn->properties->Set("prototype", ObjectRef{MakeObject("Object")});
+    }
+    return f.fn->properties;
+  }
+
+  // `new`: a script's function runs on a new object whose prototype is the
+  // function's; the built-in classes make theirs from the arguments.
+  Value Construct(const Value& ctor, const std::vector<Value>& args) {
+    if (auto* f = std::get_if<FunctionRef>(&ctor)) {
+      const Value proto = FunctionProperties(*f)->Get("prototype");
+      auto* p = std::get_if<ObjectRef>(&proto);
+      const Value made = ObjectRef{MakeObject("Object", p ? p->obj : nullptr)};
+      const Value returned = Invoke(ctor, made, args);
+      return std::holds_alternative<ObjectRef>(returned) ? returned : made;
+    }
+    const auto* b = std::get_if<Builtin>(&ctor);
+    if (!b) return Undefined{};
+    auto arg = [&](size_t i, double otherwise) { return i < args.size() ? Num(args[i]) : otherwise; };
+    if (b->name == "Object") return ObjectRef{MakeObject("Object")};
+    if (b->name == "Array") {
+      auto a = MakeObject("Array");
+      // One number is a length; anything else is the elements.
+      if (args.size() == 1 && std::holds_alternative<double>(args[0])) {
+        const double n = Num(args[0]);
+        if (n >= 0 && n <= double(ScriptObject::kMaxLength)) a->Resize(size_t(n));
+      } else {
+        for (const auto& v : args) a->Append(v);
+      }
+      return ObjectRef{a};
+    }
+    auto fields = [&](const char* kind, std::initializer_list<std::pair<const char*, double>> names) {
+      auto o = MakeObject(kind);
+      size_t i = 0;
+      for (const auto& [name, otherwise] : names) o->Set(name, arg(i++, otherwise));
+      return Value(ObjectRef{o});
+    };
+    if (b->name == "flash.geom.Matrix") return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
+    if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
+    if (b->name == "flash.geom.Rectangle") return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    return Undefined{};
+  }
+
+  Value CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+    if (o.IsArray()) {
+      if (m == "push") {
+        for (const auto& v : args) o.Append(v);
+        return double(o.Elements().size());
+      }
+      if (m == "pop") return o.RemoveLast();
+      if (m == "join") return Join(o, args.empty() || std::holds_alternative<Undefined>(args[0]) ? "," : Str(args[0]));
+      if (m == "tostring") return Join(o, ",");
+    }
+    if (m == "tostring") return std::string("[object Object]");
+    return Undefined{};
   }
 
   // A name called as a function: a function stored under it, a global
@@ -696,7 +840,7 @@ class Interpreter {
   // call its drawing methods by name.
   Value CallFunction(const std::string& name, const std::vector<Value>& args) {
     const Value named = Lookup(name);
-    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, scope_.thisClip, args);
+    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, This(), args);
     const std::string n = Lower(name);
     if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
     if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
@@ -706,20 +850,26 @@ class Interpreter {
     return Undefined{};
   }
 
-  // Runs a function value with `self` as this; its variables are those of
-  // the clip it was defined on while that clip lives.
-  Value Invoke(const Value& callee, uint64_t self, const std::vector<Value>& args) {
+  Value Invoke(const Value& callee, Clip* self, const std::vector<Value>& args) {
+    return Invoke(callee, self ? Value(ClipRef{self->serial}) : Value(Undefined{}), args);
+  }
+  // Runs a function value with `self` (a clip or an object) as this; its
+  // variables are those of the clip it was defined on while that clip lives.
+  Value Invoke(const Value& callee, const Value& self, const std::vector<Value>& args) {
     const auto* ref = std::get_if<FunctionRef>(&callee);
     if (!ref) return Undefined{};
     const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
     Clip* home = stage_.Find(f->home);
-    Clip* thisClip = stage_.Find(self);
-    if (!home) home = thisClip;
+    Clip* thisClip = ClipOf(self);
+    if (!home) home = thisClip ? thisClip : This();
     if (!home) return Undefined{};
     if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
     Locals locals(memory_);
     Interpreter inner(s_, *home, depth_ + 1, &locals);
-    inner.scope_.thisClip = thisClip ? self : home->serial;
+    inner.scope_.thisClip = thisClip ? thisClip->serial : home->serial;
+    if (auto* o = std::get_if<ObjectRef>(&self)) inner.scope_.thisObject = o->obj;
+    const Value thisValue = inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject})
+                                                    : Value(ClipRef{inner.scope_.thisClip});
     inner.pool_ = f->pool;
     if (f->registers) {
       inner.registers_.resize(std::max<size_t>(4, f->registers));
@@ -728,7 +878,7 @@ class Interpreter {
       // registers stay undefined.
       unsigned reg = 1;
       Clip* me = stage_.Find(inner.scope_.thisClip);
-      if (f->preload & 0x01) inner.SetRegister(reg++, ClipRef{inner.scope_.thisClip});
+      if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
       if (f->preload & 0x04) ++reg;
       if (f->preload & 0x10) ++reg;
       if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
@@ -888,13 +1038,77 @@ class Interpreter {
   }
   void GetMember(Step&) {
     const std::string name = Str(Pop());
-    Clip* c = ClipOf(Pop());
-    Push(c ? Property(*c, name) : Value(Undefined{}));
+    Push(Member(Pop(), name));
   }
   void SetMember(Step&) {
     Value v = Pop();
     const std::string name = Str(Pop());
-    if (Clip* c = ClipOf(Pop())) SetProperty(*c, name, v);
+    SetMemberOf(Pop(), name, v);
+  }
+  void NewObject(Step&) {
+    const std::string name = Str(Pop());
+    auto args = Args();
+    Push(Construct(Lookup(name), args));
+  }
+  void NewMethod(Step&) {
+    const std::string name = Str(Pop());
+    const Value of = Pop();
+    auto args = Args();
+    Push(Construct(name.empty() ? of : Member(of, name), args));
+  }
+  void InitArray(Step&) {
+    auto array = MakeObject("Array");
+    const double n = Num(Pop());
+    for (double i = 0; i < std::min(n, double(ScriptObject::kMaxLength)); ++i) array->Append(Pop());
+    Push(ObjectRef{array});
+  }
+  void InitObject(Step&) {
+    auto object = MakeObject("Object");
+    const double n = Num(Pop());
+    for (double i = 0; i < std::min(n, 65536.0); ++i) {
+      Value v = Pop();
+      object->Set(Str(Pop()), std::move(v));
+    }
+    Push(ObjectRef{object});
+  }
+  void TypeOf(Step&) {
+    const Value v = Pop();
+    const char* type = std::holds_alternative<double>(v)        ? "number"
+                       : std::holds_alternative<bool>(v)        ? "boolean"
+                       : std::holds_alternative<std::string>(v) ? "string"
+                       : std::holds_alternative<Undefined>(v)   ? "undefined"
+                       : std::holds_alternative<Null>(v)        ? "null"
+                       : std::holds_alternative<FunctionRef>(v) ? "function"
+                       : std::holds_alternative<ClipRef>(v)     ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
+                                                                : "object";
+    Push(std::string(type));
+  }
+  void Delete(Step&) {
+    const std::string name = Str(Pop());
+    const Value of = Pop();
+    auto* o = std::get_if<ObjectRef>(&of);
+    Push(o && o->obj->Delete(name));
+  }
+  // for..in: a null ends the names.
+  void Enumerate2(Step&) {
+    const Value of = Pop();
+    Push(Null{});
+    if (auto* o = std::get_if<ObjectRef>(&of))
+      for (const auto& name : o->obj->Names()) Push(name);
+  }
+  void InstanceOf(Step&) {
+    const Value ctor = Pop(), v = Pop();
+    auto* o = std::get_if<ObjectRef>(&v);
+    auto* f = std::get_if<FunctionRef>(&ctor);
+    bool is = false;
+    if (o && f) {
+      const Value proto = FunctionProperties(*f)->Get("prototype");
+      auto* p = std::get_if<ObjectRef>(&proto);
+      const ScriptObject* at = o->obj->Prototype().get();
+      for (int i = 0; p && at && i < ScriptObject::kMaxPrototypes && !is; ++i, at = at->Prototype().get())
+        is = at == p->obj.get();
+    }
+    Push(is);
   }
   void CallMethod(Step&) {
     const std::string method = Str(Pop());
@@ -1154,6 +1368,14 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kIncrement, "Increment", &I::Increment);
     set(Op::kDecrement, "Decrement", &I::Decrement);
     set(Op::kCallMethod, "CallMethod", &I::CallMethod);
+    set(Op::kNewObject, "NewObject", &I::NewObject);
+    set(Op::kNewMethod, "NewMethod", &I::NewMethod);
+    set(Op::kInitArray, "InitArray", &I::InitArray);
+    set(Op::kInitObject, "InitObject", &I::InitObject);
+    set(Op::kTypeOf, "TypeOf", &I::TypeOf);
+    set(Op::kDelete, "Delete", &I::Delete);
+    set(Op::kEnumerate2, "Enumerate2", &I::Enumerate2);
+    set(Op::kInstanceOf, "InstanceOf", &I::InstanceOf);
     set(Op::kBitAnd, "BitAnd", &I::BitAnd);
     set(Op::kBitOr, "BitOr", &I::BitOr);
     set(Op::kBitXor, "BitXor", &I::BitXor);
