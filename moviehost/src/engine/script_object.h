@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ class ScriptObject {
   // Own names, elements first, as for..in lists them.
   std::vector<std::string> Names() const;
 
+  // The stage bitmap a BitmapData object stands for; 0 for other objects.
+  uint16_t BitmapId() const { return bitmap_; }
+  void SetBitmapId(uint16_t id) { bitmap_ = id; }
+
   const std::vector<Value>& Elements() const { return items_; }
   void Append(Value v);
   Value RemoveLast();
@@ -53,6 +58,7 @@ class ScriptObject {
   std::map<std::string, Value> props_;
   std::vector<Value> items_;
   size_t held_ = 0;
+  uint16_t bitmap_ = 0;
 };
 
 // The element index a property name stands for, or -1.
