@@ -127,3 +127,113 @@ TEST(ScriptObjects, GradientFillsTakeABoxOrNineNumbersAndRefuseMismatchedArrays)
 }
 
 }  // namespace
+
+namespace {
+
+// A version 8 movie of 100 x 100 whose first frame runs `script`.
+std::vector<uint8_t> Scripted(const std::vector<uint8_t>& script, int version = 8) {
+  Writer w(version, 100, 100, 12);
+  w.Action(script);
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
+// bd = new flash.display.BitmapData(w, h, transparent, fill)
+std::vector<uint8_t> NewBitmap(double w, double h, bool transparent, double fill) {
+  return Join({PushString("bd"), PushNumber(fill), PushNumber(transparent ? 1 : 0), PushNumber(h), PushNumber(w),
+               PushNumber(4), GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
+               NewMethod(), SetVariable()});
+}
+
+// new flash.geom.Rectangle(x, y, w, h) or Point(x, y), left on the stack.
+std::vector<uint8_t> Geom(const char* kind, std::vector<double> parts) {
+  std::vector<uint8_t> out;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    const auto p = PushNumber(*it);
+    out.insert(out.end(), p.begin(), p.end());
+  }
+  return Join({out, PushNumber(double(parts.size())), GetVariable("flash"), PushString("geom"), GetMember(),
+               PushString(kind), NewMethod()});
+}
+
+// bd.method(args on the stack, last first, then their count)
+std::vector<uint8_t> OnBitmap(const char* method, const std::vector<uint8_t>& args, int count) {
+  return Join({args, PushNumber(count), GetVariable("bd"), PushString(method), CallMethod(), Pop()});
+}
+
+TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
+  // A 40 x 40 opaque green bitmap with a red 10 x 10 square filled at
+  // (10, 10), one blue pixel at (30, 30), and the red square copied to (20, 0);
+  // shown at depth 1 of the root.
+  const auto draw =
+      Join({NewBitmap(40, 40, false, 0xFF00FF00),
+            OnBitmap("fillRect", Join({PushNumber(0xFFFF0000), Geom("Rectangle", {10, 10, 10, 10})}), 2),
+            OnBitmap("setPixel", Join({PushNumber(0x0000FF), PushNumber(30), PushNumber(30)}), 3),
+            OnBitmap("copyPixels",
+                     Join({Geom("Point", {20, 0}), Geom("Rectangle", {10, 10, 10, 10}), GetVariable("bd")}), 3),
+            PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
+            CallMethod(), Pop()});
+  struct Case {
+    int x, y;
+    uint8_t b, g, r;
+  };
+  const auto px = Render(Scripted(draw));
+  for (const Case c : {Case{5, 5, 0, 255, 0}, Case{15, 15, 0, 0, 255}, Case{30, 30, 255, 0, 0}, Case{25, 5, 0, 0, 255},
+                       Case{35, 15, 0, 255, 0}}) {
+    const uint8_t* p = At(px, c.x, c.y);
+    EXPECT_EQ(p[0], c.b) << c.x << "," << c.y;
+    EXPECT_EQ(p[1], c.g) << c.x << "," << c.y;
+    EXPECT_EQ(p[2], c.r) << c.x << "," << c.y;
+    EXPECT_EQ(p[3], 255) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(At(px, 45, 45)[3], 0) << "nothing past the bitmap";
+
+  // A fill drawn from a blue bitmap (0xFF0000FF, as a single-precision
+  // number holds it), then the bitmap changed by an onEnterFrame handler:
+  // the next picture shows the change.
+  const auto fillThenChange = Join(
+      {NewBitmap(10, 10, true, -16776961), GetVariable("bd"), PushNumber(1), PushString("beginBitmapFill"),
+       CallFunction(), Pop(), Call("", "moveTo", {0.0, 0.0}), Call("", "lineTo", {100.0, 0.0}),
+       Call("", "lineTo", {100.0, 100.0}), Call("", "lineTo", {0.0, 100.0}), Call("", "endFill", {}),
+       PushString("onEnterFrame"),
+       DefineFunction2("", OnBitmap("fillRect", Join({PushNumber(0x80FF0000), GetVariable("bd"),
+                                                       PushString("rectangle"), GetMember()}),
+                                    2)),
+       SetVariable()});
+  std::string error;
+  auto movie = SWF::Movie::Load(Scripted(fillThenChange), &error);
+  ASSERT_TRUE(movie) << error;
+  std::vector<uint8_t> before(100 * 100 * 4, 0), after(before.size(), 0);
+  ASSERT_TRUE(movie->Render(before.data(), 100, 100, 400));
+  movie->Advance();
+  ASSERT_TRUE(movie->Render(after.data(), 100, 100, 400));
+  EXPECT_EQ(At(before, 55, 55)[0], 255) << "blue, repeated over the stage";
+  EXPECT_EQ(At(before, 55, 55)[2], 0);
+  // Half-transparent red, premultiplied.
+  EXPECT_NEAR(At(after, 55, 55)[2], 128, 2);
+  EXPECT_NEAR(At(after, 55, 55)[3], 128, 2);
+  EXPECT_EQ(At(after, 55, 55)[0], 0);
+}
+
+TEST(ScriptBitmaps, OnlyVersion8MoviesHaveThemAndTheirPixelsCountAgainstTheBudget) {
+  const auto attach = Join({NewBitmap(40, 40, false, 0xFF00FF00), PushNumber(1), GetVariable("bd"), PushNumber(2),
+                            GetVariable("_root"), PushString("attachBitmap"), CallMethod(), Pop()});
+  EXPECT_EQ(At(Render(Scripted(attach, 7)), 5, 5)[3], 0) << "no flash package before version 8";
+  EXPECT_EQ(At(Render(Scripted(attach, 8)), 5, 5)[3], 255);
+
+  // Two bitmaps of 2000 x 2000 pixels hold 32 MB: the scripts stop.
+  std::string error;
+  auto movie = SWF::Movie::Load(
+      Scripted(Join({NewBitmap(2000, 2000, true, 0), PushString("keep"), GetVariable("bd"), SetVariable(),
+                     NewBitmap(2000, 2000, true, 0)})),
+      &error);
+  ASSERT_TRUE(movie) << error;
+  EXPECT_TRUE(movie->GetUsage().scriptsStopped);
+  // A side past 2880 pixels makes none.
+  auto big = SWF::Movie::Load(Scripted(NewBitmap(3000, 10, true, 0)), &error);
+  ASSERT_TRUE(big) << error;
+  EXPECT_FALSE(big->GetUsage().scriptsStopped);
+  EXPECT_LT(big->GetUsage().scriptBytes, 4096u);
+}
+
+}  // namespace
