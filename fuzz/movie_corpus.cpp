@@ -75,6 +75,35 @@ std::vector<uint8_t> MouseScript() {
   return w.Finish(false);
 }
 
+// Buttons over replaced shapes, filters, a colour-mapped bitmap and text
+// fields of an embedded and a device font.
+std::vector<uint8_t> ButtonsFiltersAndFields() {
+  Writer w(8, 160, 100, 12);
+  const uint16_t red = w.Shape({Path::Rect(0, 0, 30, 30)}, Solid({255, 0, 0, 255}));
+  const uint16_t blue = w.Shape({Path::Ellipse(15, 15, 15, 10)}, Solid({0, 0, 255, 255}));
+  Fill mapped;
+  mapped.kind = Fill::Kind::Bitmap;
+  mapped.bitmapId = w.MappedBitmap(3, 2, {{10, 20, 30, 255}, {200, 100, 50, 128}}, {0, 1, 0, 1, 0, 1}, true);
+  mapped.scaleX = mapped.scaleY = 8;
+  Place blurred{.id = w.Shape({Path::Rect(40, 0, 24, 16)}, mapped), .rotation = 30};
+  blurred.filters = {{Filter::Kind::Blur, 6, 3, 2, {}}, {Filter::Kind::ColorMatrix, 0, 0, 0, std::vector<float>(20, 0.5f)}};
+  w.PlaceObject(1, {w.Button(red, blue)});
+  w.PlaceObject(2, blurred);
+  EditText field;
+  field.x = 10, field.y = 50, field.width = 60, field.height = 40;
+  field.text = "AB BA AB";
+  field.font = w.Font2("Squares", "AB ");
+  field.outlines = field.wordWrap = field.multiline = field.border = true;
+  w.PlaceObject(3, {w.EditText(field)});
+  field.x = 80, field.font = w.Font2("_sans"), field.outlines = false, field.autoSize = true, field.align = 2;
+  w.PlaceObject(4, {w.EditText(field)});
+  w.PlaceObject(5, {red, 100, 10});
+  w.ShowFrame();
+  w.ReplaceObject(5, blue);
+  w.ShowFrame();
+  return w.Finish(false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +112,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::pair<const char*, std::vector<uint8_t>> starters[] = {
-      {"shapes", Shapes()}, {"sprite-mask-text", SpriteMaskAndText()}, {"mouse-script", MouseScript()}};
+      {"shapes", Shapes()}, {"sprite-mask-text", SpriteMaskAndText()}, {"mouse-script", MouseScript()},
+      {"buttons-filters-fields", ButtonsFiltersAndFields()}};
   for (const auto& [name, movie] : starters) {
     const std::string path = std::string(argv[1]) + "/" + name + ".swf";
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include "engine/advance_budget.h"
 #include "engine/load_budget.h"
@@ -92,6 +93,32 @@ TEST(DisplayCalls, AClipShowsOnlyInsideItsMaskClipUntilTheMaskGoes) {
   EXPECT_EQ(f.Px(5, 5)[2], 255);
 }
 
+TEST(DisplayCalls, SetMaskOnATimelineClipLayerEndsItsClipping) {
+  Writer w(8, 100, 100, 12);
+  Place layer{w.Shape({Path::Rect(0, 0, 50, 50)}, Solid({255, 0, 0, 255}))};
+  layer.clipDepth = 2;
+  w.PlaceObject(1, layer);
+  w.PlaceObject(2, {w.Shape({Path::Rect(25, 0, 75, 100)}, Solid({0, 0, 255, 255}))});
+  w.PlaceObject(3, {w.Shape({Path::Rect(60, 60, 40, 40)}, Solid({0, 255, 0, 255}))});
+  w.ShowFrame();
+  for (bool layerIsTheMask : {false, true}) {
+    Fixture f(w.Finish(false));
+    f.Draw();
+    EXPECT_EQ(f.Px(70, 20)[3], 0);  // clipped to the layer
+    if (layerIsTheMask) {
+      f.stage->SetMask(f.At(3), &f.At(1));
+    } else {
+      f.stage->SetMask(f.At(1), &f.At(3));
+    }
+    f.Draw();
+    EXPECT_EQ(f.At(1).clipDepth, 0);
+    EXPECT_EQ(f.Px(70, 20)[0], 255);  // blue unclipped now
+    EXPECT_EQ(f.Px(10, 20)[2], 255);  // the layer is drawn as an object
+    EXPECT_EQ(f.Px(80, 80)[1], 255);  // and nothing is masked
+    EXPECT_FALSE(f.stage->MaskOf(f.At(1)) || f.stage->MaskOf(f.At(3)));
+  }
+}
+
 TEST(DisplayCalls, FocusRectangleIsYellowInsideTheClipsUprightBounds) {
   Fixture f(MaskMovie());
   f.stage->SetFocus(&f.At(3));  // the red square at 0..10
@@ -120,11 +147,22 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   f.Draw();
   EXPECT_EQ(f.Px(30, 52)[1], 255);
   EXPECT_EQ(f.Px(30, 52)[0], 0);
-  EXPECT_EQ(f.Px(61, 52)[1], 0);  // past the box
+  // Without a border the background covers the box's 50 x 20 pixels.
+  EXPECT_EQ(f.Px(59, 69)[1], 255);
+  EXPECT_EQ(f.Px(60, 52)[1], 0);  // the blue square behind
+  EXPECT_EQ(f.Px(30, 70)[1], 0);
   bool ink = false;
   for (int x = 12; x < 60 && !ink; ++x)
     for (int y = 52; y < 68 && !ink; ++y) ink = f.Px(x, y)[1] < 128;
   EXPECT_TRUE(ink);
+
+  // As a mask, a field of a device font shows nothing through it, its
+  // background neither.
+  f.stage->SetMask(f.At(1), clip);
+  f.Draw();
+  EXPECT_EQ(f.Px(30, 52)[3], 0);  // no blue, and the field itself is not drawn
+  EXPECT_EQ(f.Px(5, 5)[2], 255);  // the red square is not masked
+  f.stage->SetMask(f.At(1), nullptr);
 
   // autoSize right keeps the right edge and takes the text's width.
   field.autoSize = SWF::engine::TextField::AutoSize::Right;
@@ -137,5 +175,17 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   EXPECT_TRUE(f.stage->CreateTextField(f.stage->Root(), 1, "u", {0, 100, 0, 100}));
   EXPECT_TRUE(f.At(1).field);
 }
+
+// Device fonts leave fontconfig's configuration and cairo's font caches
+// behind for the process; they are released at its end, so that a leak check
+// sees only what the engine keeps.
+class FontCaches : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 }  // namespace

@@ -96,6 +96,26 @@ TEST(Display, ButtonsShowTheirUpStateWithTheirSprites) {
   EXPECT_EQ(p.At(20, 70)[3], 0);
 }
 
+TEST(Display, AClipLayerInsideAnotherKeepsItsOwnRangeUnderBoth) {
+  // Layer A (depth 1) clips up to depth 2, which is layer B; B clips up to
+  // depth 3, past A's range: the object at 3 shows inside both A and B.
+  Writer w(8, 100, 100, 12);
+  Place a{w.Shape({Path::Rect(0, 0, 60, 100)}, Solid(kGreen))};
+  a.clipDepth = 2;
+  Place b{w.Shape({Path::Rect(0, 0, 100, 60)}, Solid(kGreen))};
+  b.clipDepth = 3;
+  w.PlaceObject(1, a);
+  w.PlaceObject(2, b);
+  w.PlaceObject(3, {w.Shape({Path::Rect(0, 0, 100, 100)}, Solid(kBlue))});
+  w.PlaceObject(4, {w.Shape({Path::Rect(90, 90, 10, 10)}, Solid(kRed))});
+  w.ShowFrame();
+  const Picture p = Draw(w.Finish(false));
+  EXPECT_TRUE(p.Is(30, 30, kBlue));
+  EXPECT_EQ(p.At(80, 30)[3], 0);  // outside A
+  EXPECT_EQ(p.At(30, 80)[3], 0);  // outside B
+  EXPECT_TRUE(p.Is(95, 95, kRed));  // past both ranges, unclipped
+}
+
 TEST(Display, BlurSpreadsAClipOverItsWidenedBounds) {
   Writer w(8, 100, 100, 12);
   Place place{w.Shape({Path::Rect(40, 40, 20, 20)}, Solid(kRed))};

@@ -45,6 +45,12 @@ void Stage::SetMask(Clip& clip, Clip* mask) {
   if (Clip* old = MaskOf(clip)) old->masks = 0;
   clip.maskedBy = 0;
   if (!mask || mask == &clip) return;
+  // A clip layer of the timeline given to setMask, on either side, stops
+  // clipping, and no mask is set.
+  if (clip.clipDepth || mask->clipDepth) {
+    clip.clipDepth = mask->clipDepth = 0;
+    return;
+  }
   if (Clip* former = MaskeeOf(*mask)) former->maskedBy = 0;
   clip.maskedBy = mask->serial;
   mask->masks = clip.serial;

@@ -87,7 +87,8 @@ class Stage {
 
   // Shows `clip` only inside the fills of `mask` (null: no mask any more).
   // The mask is no longer drawn itself while it masks; a mask given to
-  // another clip leaves its former one unmasked.
+  // another clip leaves its former one unmasked. A timeline clip layer on
+  // either side ends its clipping instead, as the player does.
   void SetMask(Clip& clip, Clip* mask);
   // The live clip that masks `clip`, or that `clip` masks.
   Clip* MaskOf(const Clip& clip) const { return clip.maskedBy ? Find(clip.maskedBy) : nullptr; }

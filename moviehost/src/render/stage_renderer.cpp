@@ -40,24 +40,27 @@ class Painter {
     Range(list, 0, list.size(), m, cx, mask);
   }
 
-  // Draws list[begin, end); a mask object takes the objects up to its clip
-  // depth and shows them only inside its fills.
-  void Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m, const ColorTransform& cx,
-             bool mask) {
-    for (size_t i = begin; i < end;) {
+  // Draws list[begin, end) and returns where it stopped; a mask object takes
+  // the objects up to its clip depth and shows them only inside its fills.
+  // A mask inside another's range keeps its own: the objects it takes past
+  // the outer range are drawn there, under both masks.
+  size_t Range(const std::vector<const Clip*>& list, size_t begin, size_t end, const Matrix& m,
+               const ColorTransform& cx, bool mask) {
+    size_t i = begin;
+    while (i < end) {
       const Clip& c = *list[i];
-      if (!budget_.Spend(1)) return;
+      if (!budget_.Spend(1)) return list.size();
       if (!c.clipDepth) {
         Object(c, m, cx, mask);
         ++i;
         continue;
       }
       size_t last = i + 1;
-      while (last < end && list[last]->depth <= c.clipDepth) ++last;
+      while (last < list.size() && list[last]->depth <= c.clipDepth) ++last;
       if (!mask) {
-        if (!budget_.SpendGroups(2)) return;  // the content and its coverage
+        if (!budget_.SpendGroups(2)) return list.size();  // the content and its coverage
         cairo_push_group(cr_);
-        Range(list, i + 1, last, m, cx, false);
+        last = Range(list, i + 1, last, m, cx, false);
         cairo_pattern_t* content = cairo_pop_group(cr_);
         cairo_push_group(cr_);
         Object(c, m, cx, true);
@@ -69,10 +72,11 @@ class Painter {
       } else {
         // Inside a mask only coverage counts: the masked objects add nothing
         // beyond their own mask.
-        Range(list, i + 1, last, m, cx, true);
+        last = Range(list, i + 1, last, m, cx, true);
       }
       i = last;
     }
+    return i;
   }
 
   void Object(const Clip& c, const Matrix& parent, const ColorTransform& parentCx, bool mask) {
@@ -378,20 +382,22 @@ class Painter {
   }
 
   // A text field: background, text clipped to the box, border. Boxes that
-  // stay upright are put on whole pixels, as the player does, and the border
-  // is a one-pixel line on the box's edges at any scale.
+  // stay upright are put on whole pixels, as the player does: the background
+  // covers the box's pixels and the border is a one-pixel line on its edges
+  // at any scale, the right and bottom one just outside.
   void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
     const auto& laid = f.Laid(stage_.Data());
     const auto& b = laid.box;
     if (!budget_.Spend(1 + laid.lines.size())) return;
-    auto quad = [&](double grow) {
+    auto quad = [&](bool line) {
       cairo_new_path(cr_);
       if (m.b == 0 && m.c == 0) {
         double x0 = std::round(m.a * b.xmin + m.tx), x1 = std::round(m.a * b.xmax + m.tx);
         double y0 = std::round(m.d * b.ymin + m.ty), y1 = std::round(m.d * b.ymax + m.ty);
         if (x1 < x0) std::swap(x0, x1);
         if (y1 < y0) std::swap(y0, y1);
-        cairo_rectangle(cr_, x0 + grow, y0 + grow, x1 - x0 + 1 - 2 * grow, y1 - y0 + 1 - 2 * grow);
+        const double half = line ? 0.5 : 0;
+        cairo_rectangle(cr_, x0 + half, y0 + half, x1 - x0, y1 - y0);
         return;
       }
       const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
@@ -404,14 +410,17 @@ class Painter {
       else c = cx.Apply(c);
       cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
     };
-    if (f.background) {
+    // As a mask a field counts only with the glyphs of an embedded font:
+    // device text, background and border leave nothing to show through.
+    if (mask && !laid.font) return;
+    if (f.background && !mask) {
       source(f.backgroundColor);
-      quad(0);
+      quad(false);
       cairo_fill(cr_);
     }
     if (!laid.lines.empty()) {
       cairo_save(cr_);
-      quad(0);
+      quad(false);
       cairo_clip(cr_);
       source(f.format.color);
       if (laid.font) {
@@ -423,7 +432,7 @@ class Painter {
     }
     if (f.border && !mask) {
       source(f.borderColor);
-      quad(0.5);
+      quad(true);
       cairo_set_line_width(cr_, 1);
       cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
       cairo_stroke(cr_);
