@@ -215,6 +215,26 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
   EXPECT_EQ(At(after, 55, 55)[0], 0);
 }
 
+TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {
+  auto movie = [](const std::string& name) {
+    Writer w(8, 100, 100, 12);
+    const uint16_t id = w.Bitmap(4, 4, std::vector<Rgba>(16, Rgba{255, 0, 0, 255}));
+    // ExportAssets: one id and its name.
+    w.Tag(56, {1, 0, uint8_t(id), uint8_t(id >> 8), 'i', 'm', 'g', 0});
+    w.Action(Join({PushString("bd"), PushString(name), PushNumber(1), GetVariable("flash"), PushString("display"),
+                   GetMember(), PushString("BitmapData"), GetMember(), PushString("loadBitmap"), CallMethod(),
+                   SetVariable(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+                   PushString("attachBitmap"), CallMethod(), Pop()}));
+    w.ShowFrame();
+    return w.Finish(false);
+  };
+  const auto found = Render(movie("img"));
+  EXPECT_EQ(At(found, 2, 2)[2], 255);
+  EXPECT_EQ(At(found, 2, 2)[3], 255);
+  EXPECT_EQ(At(found, 5, 5)[3], 0) << "at the bitmap's own size";
+  EXPECT_EQ(At(Render(movie("other")), 2, 2)[3], 0) << "no bitmap by another name";
+}
+
 TEST(ScriptBitmaps, OnlyVersion8MoviesHaveThemAndTheirPixelsCountAgainstTheBudget) {
   const auto attach = Join({NewBitmap(40, 40, false, 0xFF00FF00), PushNumber(1), GetVariable("bd"), PushNumber(2),
                             GetVariable("_root"), PushString("attachBitmap"), CallMethod(), Pop()});

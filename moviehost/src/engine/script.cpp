@@ -781,6 +781,8 @@ class Interpreter {
     if (method.empty()) return Invoke(object, This(), args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
+      return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
     if (auto* o = std::get_if<ObjectRef>(&object)) {
       const Value own = o->obj->Get(method);
       if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
@@ -916,6 +918,18 @@ class Interpreter {
     o->Set("transparent", transparent);
     o->Set("rectangle", Construct(Builtin{"flash.geom.Rectangle"}, {0.0, 0.0, double(int(w)), double(int(h))}));
     return ObjectRef{o};
+  }
+
+  // BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
+  // under that name.
+  Value LoadBitmap(const std::string& name) {
+    const auto& exports = stage_.Data().exports;
+    auto it = exports.find(name);
+    const Bitmap* from = it == exports.end() ? nullptr : stage_.FindBitmap(it->second);
+    if (!from || from->pixels.empty()) return Undefined{};
+    const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
+    if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
+    return made;
   }
 
   Bitmap* BitmapOf(const Value& v) {
