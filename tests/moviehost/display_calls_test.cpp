@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include "engine/advance_budget.h"
 #include "engine/load_budget.h"
@@ -175,17 +174,5 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   EXPECT_TRUE(f.stage->CreateTextField(f.stage->Root(), 1, "u", {0, 100, 0, 100}));
   EXPECT_TRUE(f.At(1).field);
 }
-
-// Device fonts leave fontconfig's configuration and cairo's font caches
-// behind for the process; they are released at its end, so that a leak check
-// sees only what the engine keeps.
-class FontCaches : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 }  // namespace

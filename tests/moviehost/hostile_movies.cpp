@@ -196,12 +196,17 @@ Bytes LateFailingJpegs(int count) {
 }
 
 Bytes EndlessArray() {
-  // a = new Array(); loop: a.push(a string of a kilobyte).
+  // a = new Array() and s = a kilobyte, once; then a.push(s) a thousand
+  // times on every frame.
   using namespace actions;
-  const Bytes body = Join({PushString(std::string(1024, 'x')), PushNumber(1), GetVariable("a"), PushString("push"),
-                           CallMethod(), actions::Pop()});
-  return WithScript(Join({PushString("a"), PushNumber(0), PushString("Array"), NewObject(), SetVariable(), body,
-                          JumpBack(int(body.size()))}));
+  const Bytes once = Join({GetVariable("s"), PushNumber(1), GetVariable("a"), PushString("push"), CallMethod(),
+                           actions::Pop()});
+  Bytes pushes;
+  for (int i = 0; i < 1000; ++i) pushes.insert(pushes.end(), once.begin(), once.end());
+  const Bytes setUp = Join({PushString("a"), PushNumber(0), PushString("Array"), NewObject(), SetVariable(),
+                            PushString("s"), PushString(std::string(1024, 'x')), SetVariable()});
+  const Bytes unlessSet = Join({GetVariable("a"), {0x9D, 2, 0, uint8_t(setUp.size()), uint8_t(setUp.size() >> 8)}});
+  return OnEveryFrame(Join({unlessSet, setUp, pushes}));
 }
 
 Bytes NestedObjects() {
