@@ -23,7 +23,32 @@ ScriptObject::ScriptObject(ScriptMemory& memory, std::string kind, std::shared_p
   held_ = sizeof *this;
 }
 
-ScriptObject::~ScriptObject() { memory_.Release(held_); }
+// Freeing an object that holds the last reference to another, and so on,
+// would recurse as deep as the chain goes (tens of thousands within the
+// memory budget): each destructor hands such references to the outermost
+// one running, which frees them in a loop.
+ScriptObject::~ScriptObject() {
+  static thread_local std::vector<std::shared_ptr<ScriptObject>>* pending = nullptr;
+  std::vector<std::shared_ptr<ScriptObject>> mine;
+  auto& out = pending ? *pending : mine;
+  auto take = [&out](std::shared_ptr<ScriptObject>& o) {
+    if (o && o.use_count() == 1) out.push_back(std::move(o));
+  };
+  for (auto& [name, v] : props_)
+    if (auto* o = std::get_if<ObjectRef>(&v)) take(o->obj);
+  for (auto& v : items_)
+    if (auto* o = std::get_if<ObjectRef>(&v)) take(o->obj);
+  take(proto_);
+  memory_.Release(held_);
+  if (pending) return;
+  pending = &mine;
+  while (!mine.empty()) {
+    std::shared_ptr<ScriptObject> last = std::move(mine.back());
+    mine.pop_back();
+    last.reset();
+  }
+  pending = nullptr;
+}
 
 const Value* ScriptObject::Own(const std::string& name) const {
   if (IsArray())
