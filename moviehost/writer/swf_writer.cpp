@@ -629,5 +629,24 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
   return out;
 }
 
+std::vector<uint8_t> Subtract() { return {0x0B}; }
+std::vector<uint8_t> Multiply() { return {0x0C}; }
+std::vector<uint8_t> Greater() { return {0x67}; }
+std::vector<uint8_t> Not() { return {0x12}; }
+std::vector<uint8_t> Pop() { return {0x17}; }
+std::vector<uint8_t> PushDuplicate() { return {0x4C}; }
+std::vector<uint8_t> SetVariable() { return {0x1D}; }
+std::vector<uint8_t> GetMember() { return {0x4E}; }
+std::vector<uint8_t> SetMember() { return {0x4F}; }
+std::vector<uint8_t> CallMethod() { return {0x52}; }
+std::vector<uint8_t> CallFunction() { return {0x3D}; }
+std::vector<uint8_t> NewObject() { return {0x40}; }
+std::vector<uint8_t> NewMethod() { return {0x53}; }
+std::vector<uint8_t> InitArray() { return {0x42}; }
+std::vector<uint8_t> InitObject() { return {0x43}; }
+std::vector<uint8_t> StoreRegister(uint8_t reg) { return {0x87, 1, 0, reg}; }
+std::vector<uint8_t> PushRegister(uint8_t reg) { return {0x96, 2, 0, 4, reg}; }
+std::vector<uint8_t> If(int16_t skip) { return {0x9D, 2, 0, uint8_t(skip), uint8_t(uint16_t(skip) >> 8)}; }
+
 }  // namespace actions
 }  // namespace swfwriter

@@ -152,6 +152,28 @@ std::vector<uint8_t> PushPooled(uint8_t index);
 // under `name`, or pushed as a value when the name is empty.
 std::vector<uint8_t> DefineFunction2(const std::string& name, const std::vector<uint8_t>& body);
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
+
+// Single actions on the stack, for scripts the calls above cannot write.
+std::vector<uint8_t> Subtract();
+std::vector<uint8_t> Multiply();
+std::vector<uint8_t> Greater();
+std::vector<uint8_t> Not();
+std::vector<uint8_t> Pop();
+std::vector<uint8_t> PushDuplicate();
+std::vector<uint8_t> SetVariable();  // name, then value
+std::vector<uint8_t> GetMember();    // object, then name
+std::vector<uint8_t> SetMember();    // object, name, then value
+// args (last first), their count, object, method name; leaves the result.
+std::vector<uint8_t> CallMethod();
+std::vector<uint8_t> CallFunction();  // args (last first), their count, name; leaves the result
+std::vector<uint8_t> NewObject();  // args (last first), their count, class name
+std::vector<uint8_t> NewMethod();  // args (last first), their count, object, class name
+std::vector<uint8_t> InitArray();  // elements (last first), then their count
+std::vector<uint8_t> InitObject();  // name, value pairs, then their count
+std::vector<uint8_t> StoreRegister(uint8_t reg);  // keeps the value on the stack
+std::vector<uint8_t> PushRegister(uint8_t reg);
+// Jumps `skip` bytes forward when the value on the stack is true.
+std::vector<uint8_t> If(int16_t skip);
 }  // namespace actions
 
 }  // namespace swfwriter

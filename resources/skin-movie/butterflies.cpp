@@ -89,6 +89,7 @@ std::vector<Flight> AddButterflies(swfwriter::Writer& w, int depth) {
     f.depth = depth++;
     Place at = PlaceAt(f, 0);
     at.id = sprite;
+    if (flights.empty()) at.name = kFollower;
     w.PlaceObject(f.depth, at);
     flights.push_back(f);
   }

@@ -9,9 +9,11 @@ std::vector<uint8_t> GreenLeafFrameWithButterflies() {
   w.Background({255, 255, 255, 255});
   const int next = AddLeafFrame(w, 1);
   const auto flights = AddButterflies(w, next);
+  w.Action(swfwriter::actions::Join({DefineFollow(), CallFollow()}));
   w.ShowFrame();
   for (int frame = 1; frame < kLoopFrames; ++frame) {
     MoveButterflies(w, flights, frame);
+    w.Action(CallFollow());
     w.ShowFrame();
   }
   return w.Finish(true);

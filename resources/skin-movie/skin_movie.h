@@ -1,7 +1,8 @@
 // The movie of the default skin, "green_leaf_frame_with_butterflies_foreground.swf":
 // a frame of green leaves around the picture's border, transparent in the
 // middle, with butterflies that flap their wings (a timeline of their own) and
-// flutter about the frame on the root timeline.
+// flutter about the frame on the root timeline; one of them follows the
+// cursor instead.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,13 @@ struct Flight {
 };
 std::vector<Flight> AddButterflies(swfwriter::Writer& w, int firstDepth);
 void MoveButterflies(swfwriter::Writer& w, const std::vector<Flight>& flights, int frame);
+
+// The first butterfly is named so, and follows the mouse once the script
+// below runs: DefineFollow defines the function (on the first frame),
+// CallFollow calls it (on every frame).
+inline constexpr const char* kFollower = "follower";
+std::vector<uint8_t> DefineFollow();
+std::vector<uint8_t> CallFollow();
 
 std::vector<uint8_t> GreenLeafFrameWithButterflies();
 

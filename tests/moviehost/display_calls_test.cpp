@@ -175,5 +175,4 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   EXPECT_TRUE(f.At(1).field);
 }
 
-
 }  // namespace

@@ -1,6 +1,7 @@
 // Device fonts leave fontconfig's configuration and cairo's font caches
 // behind for the process; they are released at its end, so that a leak check
-// sees only what the engine keeps.
+// sees only what the engine keeps. Linked into each test program that draws
+// text.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

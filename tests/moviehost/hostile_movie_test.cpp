@@ -100,14 +100,16 @@ TEST(HostileMovie, ScriptsThatGrowAStringStopAtTheirMemoryBudget) {
   }
 }
 
-TEST(HostileMovie, ScriptsThatDrawLoopOrRecurseWithoutEndAreStopped) {
+TEST(HostileMovie, ScriptsThatDrawLoopRecurseOrGrowObjectsWithoutEndAreStopped) {
   struct Case {
     const char* name;
     hostile::Bytes (*make)();
     const char* said;  // in the one line about the bound
   };
   for (const Case& c : {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"loop", hostile::EndlessLoop, "actions"},
-                        Case{"recursion", hostile::EndlessRecursion, "deep"}}) {
+                        Case{"recursion", hostile::EndlessRecursion, "deep"},
+                        Case{"array", hostile::EndlessArray, "MB"},
+                        Case{"nested objects", hostile::NestedObjects, "MB"}}) {
     SCOPED_TRACE(c.name);
     Reports reports;
     auto movie = Load(c.make());

@@ -195,6 +195,31 @@ Bytes LateFailingJpegs(int count) {
   return w.Finish(true);
 }
 
+Bytes EndlessArray() {
+  // a = new Array() and s = a kilobyte, once; then a.push(s) a thousand
+  // times on every frame.
+  using namespace actions;
+  const Bytes once = Join({GetVariable("s"), PushNumber(1), GetVariable("a"), PushString("push"), CallMethod(),
+                           actions::Pop()});
+  Bytes pushes;
+  for (int i = 0; i < 1000; ++i) pushes.insert(pushes.end(), once.begin(), once.end());
+  const Bytes setUp = Join({PushString("a"), PushNumber(0), PushString("Array"), NewObject(), SetVariable(),
+                            PushString("s"), PushString(std::string(1024, 'x')), SetVariable()});
+  const Bytes unlessSet = Join({GetVariable("a"), {0x9D, 2, 0, uint8_t(setUp.size()), uint8_t(setUp.size() >> 8)}});
+  return OnEveryFrame(Join({unlessSet, setUp, pushes}));
+}
+
+Bytes NestedObjects() {
+  // o = {n: o} a thousand times on every frame: each object inside the
+  // next, as deep as the memory budget lets the chain grow.
+  using namespace actions;
+  const Bytes once =
+      Join({PushString("o"), PushString("n"), GetVariable("o"), PushNumber(1), InitObject(), SetVariable()});
+  Bytes body;
+  for (int i = 0; i < 1000; ++i) body.insert(body.end(), once.begin(), once.end());
+  return OnEveryFrame(body);
+}
+
 std::vector<Named> All() {
   return {{"growing-string", GrowingString},
           {"growing-variable", GrowingVariable},
@@ -202,6 +227,8 @@ std::vector<Named> All() {
           {"endless-drawing", EndlessDrawing},
           {"endless-clips", EndlessClips},
           {"endless-recursion", EndlessRecursion},
+          {"endless-array", EndlessArray},
+          {"nested-objects", NestedObjects},
           {"endless-loop", EndlessLoop},
           {"many-edges", ManyEdges},
           {"many-masks", ManyMasks},

@@ -21,6 +21,10 @@ Bytes GrowingVariable();
 Bytes EndlessDrawing();
 // Empty clips made by script at ever new depths.
 Bytes EndlessClips();
+// An array that grows by a kilobyte string a thousand times a frame.
+Bytes EndlessArray();
+// Objects each made to hold the one before, more on every frame.
+Bytes NestedObjects();
 // A function that calls itself.
 Bytes EndlessRecursion();
 // A first-frame script that jumps to itself.

@@ -6,6 +6,7 @@
 
 #include "moviehost/flash.h"
 #include "moviehost/flash_info.h"
+#include "moviehost/movie.h"
 
 namespace {
 
@@ -60,6 +61,27 @@ TEST(SkinMovie, ButterfliesMoveBetweenSnapshots) {
   // Several butterflies of a few hundred pixels each, not a stray pixel.
   EXPECT_GT(changed(), 300u);
   EXPECT_EQ(f.Stop(SWF::DEFAULT_TIMEOUT), 1);
+}
+
+TEST(SkinMovie, AButterflyFollowsTheCursorAndStaysOnTheFrame) {
+  // Where the cursor is after 100 frames, a butterfly's body (reddish, never
+  // the leaves' green); a cursor off the picture keeps it in the margin.
+  struct Case {
+    double cursorX, cursorY;
+    int x, y;  // where the butterfly ends
+  };
+  for (const Case k : {Case{320, 240, 320, 240}, Case{200, 5000, 200, 440}, Case{-300, 150, 40, 150}}) {
+    std::string error;
+    auto movie = SWF::Movie::LoadFile(LUMETTO_SKIN_MOVIE, &error);
+    ASSERT_TRUE(movie) << error;
+    movie->SetMouse(k.cursorX, k.cursorY);
+    movie->Advance(100);
+    std::vector<uint8_t> px(640 * 480 * 4, 0);
+    ASSERT_TRUE(movie->Render(px.data(), 640, 480, 640 * 4));
+    const uint8_t* c = &px[(size_t(k.y) * 640 + k.x) * 4];  // B, G, R, A
+    EXPECT_EQ(c[3], 255) << k.cursorX << "," << k.cursorY;
+    EXPECT_GT(c[2], c[1]) << k.cursorX << "," << k.cursorY;
+  }
 }
 
 }  // namespace

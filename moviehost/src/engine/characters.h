@@ -80,6 +80,8 @@ struct MovieData {
   bool hasBackground = false;
   format::Rgba background{255, 255, 255, 255};
   std::unordered_map<uint16_t, std::shared_ptr<const Character>> characters;
+  // Characters by the names the movie exports them under, for scripts.
+  std::unordered_map<std::string, uint16_t> exports;
   Timeline root;
 };
 

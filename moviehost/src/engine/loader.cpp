@@ -90,6 +90,17 @@ void ReadTags(LoadState& state, Bytes tags, Timeline& timeline, bool root) {
         default:
           if (!root) break;  // sprites hold control tags only
           switch (t.code) {
+            case tag::kExportAssets: {
+              format::Reader r(t.data);
+              const unsigned n = r.U16();
+              for (unsigned i = 0; i < n && !r.AtEnd(); ++i) {
+                const uint16_t id = r.U16();
+                std::string name = r.String();
+                state.budget.AddTimelineBytes(kActionOverhead + name.size());
+                state.movie.exports.emplace(std::move(name), id);
+              }
+              break;
+            }
             case tag::kSetBackgroundColor:
               if (!state.movie.hasBackground) {
                 format::Reader r(t.data);

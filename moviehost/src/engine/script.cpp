@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
+#include "engine/script_object.h"
 #include "format/reader.h"
 
 namespace SWF::engine {
@@ -142,6 +144,9 @@ class Interpreter {
 
   Value result;
 
+  // Calls a function value with the run's clip as this.
+  void Call(const Value& fn) { result = Invoke(fn, This(), {}); }
+
  private:
   // One action being run: its payload, and the code around it for jumps.
   struct Step {
@@ -159,18 +164,36 @@ class Interpreter {
 
   // Where names are found: the running function's locals, then the target
   // clip (its variables, properties and children), with paths and the
-  // global names (_root, _level0, this, Math) reaching other clips.
+  // global names (_root, _level0, this, Math, the classes) reaching others.
+  // A method called on an object has that object as this, and its home
+  // clip as the target.
   struct Scope {
     Locals* locals;
     uint64_t thisClip, target;
+    std::shared_ptr<ScriptObject> thisObject = nullptr;
   };
 
   Clip* Target() { return stage_.Find(scope_.target); }
   Clip* This() { return stage_.Find(scope_.thisClip); }
 
   // ---- values and the stack ----
-  double Num(const Value& v) const { return ToNumber(v, version_); }
-  static std::string Str(const Value& v) { return ToString(v); }
+  // An object converts through its own valueOf or toString when it has one.
+  double Num(const Value& v) {
+    if (auto* o = std::get_if<ObjectRef>(&v))
+      if (const Value f = o->obj->Get("valueOf"); std::holds_alternative<FunctionRef>(f)) {
+        const Value r = Invoke(f, v, {});
+        return std::holds_alternative<ObjectRef>(r) ? NAN : ToNumber(r, version_);
+      }
+    return ToNumber(v, version_);
+  }
+  std::string Str(const Value& v) {
+    if (auto* o = std::get_if<ObjectRef>(&v))
+      if (const Value f = o->obj->Get("toString"); std::holds_alternative<FunctionRef>(f)) {
+        const Value r = Invoke(f, v, {});
+        return ToString(r);
+      }
+    return ToString(v);
+  }
   bool Truthy(const Value& v) const { return ToBoolean(v, version_); }
 
   void Hold(size_t bytes) {
@@ -464,9 +487,10 @@ class Interpreter {
   Value Lookup(const std::string& path) {
     if (scope_.locals)
       if (const Value* v = scope_.locals->Find(path)) return *v;
-    if (path == "Math") return Builtin{"Math"};
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
-    if (path == "this") return ClipRef{scope_.thisClip};
+    if (path == "this") return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
+    // The flash package came with version 8 movies.
+    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8)) return Builtin{path};
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -560,6 +584,7 @@ class Interpreter {
     else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
     else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
     else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
+    else if (m == "attachbitmap" && args.size() >= 2 && version_ >= 8) return AttachBitmap(c, args);
     else DrawingMethod(c, m, args);
     return Undefined{};
   }
@@ -631,6 +656,71 @@ class Interpreter {
     return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
   }
 
+  // beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
+  // length (at most 15 stops, as shapes hold), and a matrix either as a box
+  // {matrixType: "box", x, y, w, h, r} or as the nine a..i, whose unit
+  // square the gradient spans. Anything else begins no fill.
+  std::optional<format::FillStyle> GradientFill(const std::vector<Value>& args) {
+    if (args.size() < 5) return std::nullopt;
+    const std::string type = Lower(Str(args[0]));
+    auto array = [&](const Value& v) -> const ScriptObject* {
+      auto* o = std::get_if<ObjectRef>(&v);
+      return o && o->obj->IsArray() ? o->obj.get() : nullptr;
+    };
+    const ScriptObject *colors = array(args[1]), *alphas = array(args[2]), *ratios = array(args[3]);
+    auto* matrix = std::get_if<ObjectRef>(&args[4]);
+    if ((type != "linear" && type != "radial") || !colors || !alphas || !ratios || !matrix) return std::nullopt;
+    const size_t n = colors->Elements().size();
+    if (n == 0 || n > 15 || alphas->Elements().size() != n || ratios->Elements().size() != n) return std::nullopt;
+    format::FillStyle fill;
+    fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
+    for (size_t i = 0; i < n; ++i) {
+      const double ratio = Num(ratios->Elements()[i]);
+      fill.gradient.stops.push_back({uint8_t(std::isfinite(ratio) ? std::clamp(ratio, 0.0, 255.0) : 0.0),
+                                     Colour(colors->Elements()[i], &alphas->Elements()[i])});
+    }
+    const ScriptObject& mo = *matrix->obj;
+    auto num = [&](const char* name) {
+      const double v = Num(mo.Get(name));
+      return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
+    };
+    // The gradient square is 32768 twips across, centred on its origin.
+    constexpr double kSquare = 32768;
+    if (Str(mo.Get("matrixType")) == "box") {
+      const double w = num("w") * 20 / kSquare, h = num("h") * 20 / kSquare, r = num("r");
+      fill.matrix = {w * std::cos(r), w * std::sin(r), -h * std::sin(r), h * std::cos(r), (num("x") + num("w") / 2) * 20,
+                     (num("y") + num("h") / 2) * 20};
+    } else {
+      const double k = 20 / kSquare;
+      fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
+    }
+    return fill;
+  }
+
+  // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
+  // matrix takes the bitmap's pixels to the clip's, as flash.geom.Matrix.
+  std::optional<format::FillStyle> BitmapFill(const std::vector<Value>& args) {
+    if (args.empty() || !BitmapOf(args[0])) return std::nullopt;
+    format::FillStyle fill;
+    fill.kind = format::FillStyle::Kind::Bitmap;
+    fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
+    fill.matrix = {20, 0, 0, 20, 0, 0};
+    if (args.size() > 1)
+      if (auto* m = std::get_if<ObjectRef>(&args[1])) {
+        // A part the object lacks is the identity's.
+        auto num = [&](const char* name, double otherwise) {
+          const Value v = m->obj->Get(name);
+          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
+          return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
+        };
+        fill.matrix = {num("a", 1) * 20, num("b", 0) * 20,  num("c", 0) * 20,
+                       num("d", 1) * 20, num("tx", 0) * 20, num("ty", 0) * 20};
+      }
+    fill.repeat = args.size() < 3 || std::holds_alternative<Undefined>(args[2]) || Truthy(args[2]);
+    fill.smooth = args.size() > 3 && Truthy(args[3]);
+    return fill;
+  }
+
   void DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
     // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
     auto point = [&](size_t i, format::Point& p) {
@@ -640,7 +730,8 @@ class Interpreter {
       p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
       return true;
     };
-    static const char* const kMethods[] = {"beginfill", "endfill", "linestyle", "moveto", "lineto", "curveto", "clear"};
+    static const char* const kMethods[] = {"beginfill", "begingradientfill", "beginbitmapfill", "endfill", "linestyle",
+                                           "moveto",    "lineto",            "curveto",         "clear"};
     if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
         std::end(kMethods))
       return;
@@ -656,6 +747,12 @@ class Interpreter {
         fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
         d.BeginFill(fill);
       }
+    } else if (m == "beginbitmapfill") {
+      if (auto fill = BitmapFill(args)) d.BeginFill(*fill);
+      else d.EndFill();
+    } else if (m == "begingradientfill") {
+      if (auto fill = GradientFill(args)) d.BeginFill(*fill);
+      else d.EndFill();
     } else if (m == "endfill") {
       d.EndFill();
     } else if (m == "linestyle") {
@@ -681,14 +778,311 @@ class Interpreter {
   }
 
   Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
-    if (method.empty()) return Invoke(object, scope_.thisClip, args);
+    if (method.empty()) return Invoke(object, This(), args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
+      return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
+    if (auto* o = std::get_if<ObjectRef>(&object)) {
+      const Value own = o->obj->Get(method);
+      if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+      return CallObjectMethod(*o->obj, m, args);
+    }
     Clip* c = ClipOf(object);
     if (!c) return Undefined{};
     const Value own = Property(*c, method);
-    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, c->serial, args);
+    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
     return CallClipMethod(*c, m, args);
+  }
+
+  static Value MathConstant(const std::string& name) {
+    static const std::pair<const char*, double> kConstants[] = {
+        {"PI", kPi}, {"E", 2.718281828459045}, {"SQRT2", 1.4142135623730951}, {"LN2", 0.6931471805599453}};
+    for (const auto& [n, v] : kConstants)
+      if (name == n) return v;
+    return Undefined{};
+  }
+
+  // ---- objects ----
+  static bool IsGlobalClass(const std::string& name) {
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash";
+  }
+  std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
+    return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
+  }
+
+  // A member of any value: an object's (along its prototypes), a clip's
+  // property, a function's own (its prototype), a string's length, and the
+  // classes of the flash package.
+  Value Member(const Value& of, const std::string& name) {
+    if (auto* o = std::get_if<ObjectRef>(&of)) return o->obj->Get(name);
+    if (Clip* c = ClipOf(of)) return Property(*c, name);
+    if (auto* f = std::get_if<FunctionRef>(&of)) return FunctionProperties(*f)->Get(name);
+    if (auto* str = std::get_if<std::string>(&of); str && name == "length") return double(str->size());
+    if (auto* b = std::get_if<Builtin>(&of)) {
+      if (b->name == "Math") return MathConstant(name);
+      const std::string path = b->name + "." + name;
+      static const char* const kPackages[] = {"flash.geom",           "flash.display",    "flash.filters",
+                                              "flash.geom.Matrix",    "flash.geom.Point", "flash.geom.Rectangle",
+                                              "flash.display.BitmapData"};
+      for (const char* k : kPackages)
+        if (path == k) return Builtin{path};
+    }
+    return Undefined{};
+  }
+  void SetMemberOf(const Value& of, const std::string& name, const Value& v) {
+    if (auto* o = std::get_if<ObjectRef>(&of)) o->obj->Set(name, v);
+    else if (Clip* c = ClipOf(of)) SetProperty(*c, name, v);
+    else if (auto* f = std::get_if<FunctionRef>(&of)) FunctionProperties(*f)->Set(name, v);
+  }
+  std::shared_ptr<ScriptObject>& FunctionProperties(const FunctionRef& f) {
+    if (!f.fn->properties) {
+      f.fn->properties = MakeObject("Object");
+      f.fn->properties->Set("prototype", ObjectRef{MakeObject("Object")});
+    }
+    return f.fn->properties;
+  }
+
+  // `new`: a script's function runs on a new object whose prototype is the
+  // function's; the built-in classes make theirs from the arguments.
+  Value Construct(const Value& ctor, const std::vector<Value>& args) {
+    if (auto* f = std::get_if<FunctionRef>(&ctor)) {
+      const Value proto = FunctionProperties(*f)->Get("prototype");
+      auto* p = std::get_if<ObjectRef>(&proto);
+      const Value made = ObjectRef{MakeObject("Object", p ? p->obj : nullptr)};
+      const Value returned = Invoke(ctor, made, args);
+      return std::holds_alternative<ObjectRef>(returned) ? returned : made;
+    }
+    const auto* b = std::get_if<Builtin>(&ctor);
+    if (!b) return Undefined{};
+    auto arg = [&](size_t i, double otherwise) { return i < args.size() ? Num(args[i]) : otherwise; };
+    if (b->name == "Object") return ObjectRef{MakeObject("Object")};
+    if (b->name == "Array") {
+      auto a = MakeObject("Array");
+      // One number is a length; anything else is the elements.
+      if (args.size() == 1 && std::holds_alternative<double>(args[0])) {
+        const double n = Num(args[0]);
+        if (n >= 0 && n <= double(ScriptObject::kMaxLength)) a->Resize(size_t(n));
+      } else {
+        for (const auto& v : args) a->Append(v);
+      }
+      return ObjectRef{a};
+    }
+    auto fields = [&](const char* kind, std::initializer_list<std::pair<const char*, double>> names) {
+      auto o = MakeObject(kind);
+      size_t i = 0;
+      for (const auto& [name, otherwise] : names) o->Set(name, arg(i++, otherwise));
+      return Value(ObjectRef{o});
+    };
+    if (b->name == "flash.geom.Matrix") return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
+    if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
+    if (b->name == "flash.geom.Rectangle") return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
+    return Undefined{};
+  }
+
+  // ---- bitmaps ----
+  static constexpr int kMaxBitmapSide = 2880;
+
+  // A 0xAARRGGBB colour as the stage's bitmaps hold it: premultiplied, and
+  // opaque in a bitmap without transparency.
+  static uint32_t Premultiplied(uint32_t argb, bool transparent) {
+    const uint32_t a = transparent ? argb >> 24 : 255;
+    auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | ch(argb >> 16 & 0xFF) << 16 | ch(argb >> 8 & 0xFF) << 8 | ch(argb & 0xFF);
+  }
+  static uint32_t Straight(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    auto ch = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+    return a << 24 | ch(p >> 16 & 0xFF) << 16 | ch(p >> 8 & 0xFF) << 8 | ch(p & 0xFF);
+  }
+
+  // new BitmapData(width, height, transparent = true, fill = 0xFFFFFFFF):
+  // sides from 1 to 2880; its pixels are charged to the scripts' memory for
+  // as long as the movie plays.
+  Value MakeBitmapData(const std::vector<Value>& args) {
+    const double w = args.size() > 0 ? Num(args[0]) : NAN, h = args.size() > 1 ? Num(args[1]) : NAN;
+    if (!(w >= 1 && w <= kMaxBitmapSide && h >= 1 && h <= kMaxBitmapSide)) return Undefined{};
+    const bool transparent = args.size() < 3 || Truthy(args[2]);
+    const uint32_t fill = args.size() > 3 ? uint32_t(ToInt32(args[3], version_)) : 0xFFFFFFFFu;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    memory_.Charge(bytes);
+    s_.stored_ += bytes;
+    const uint16_t id = stage_.AddScriptBitmap(int(w), int(h), Premultiplied(fill, transparent));
+    if (!id) return Undefined{};
+    auto o = MakeObject("BitmapData");
+    o->SetBitmapId(id);
+    o->Set("width", double(int(w)));
+    o->Set("height", double(int(h)));
+    o->Set("transparent", transparent);
+    o->Set("rectangle", Construct(Builtin{"flash.geom.Rectangle"}, {0.0, 0.0, double(int(w)), double(int(h))}));
+    return ObjectRef{o};
+  }
+
+  // BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
+  // under that name.
+  Value LoadBitmap(const std::string& name) {
+    const auto& exports = stage_.Data().exports;
+    auto it = exports.find(name);
+    const Bitmap* from = it == exports.end() ? nullptr : stage_.FindBitmap(it->second);
+    if (!from || from->pixels.empty()) return Undefined{};
+    const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
+    if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
+    return made;
+  }
+
+  Bitmap* BitmapOf(const Value& v) {
+    auto* o = std::get_if<ObjectRef>(&v);
+    return o && o->obj->BitmapId() ? stage_.ScriptBitmap(o->obj->BitmapId()) : nullptr;
+  }
+
+  // A rectangle object's x, y, width and height, cut to the bitmap: false
+  // when nothing of it is left.
+  bool Area(const Value& rect, const Bitmap& b, int& x0, int& y0, int& x1, int& y1) {
+    auto* o = std::get_if<ObjectRef>(&rect);
+    if (!o) return false;
+    const double x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
+    const double w = Num(o->obj->Get("width")), h = Num(o->obj->Get("height"));
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    x0 = int(std::clamp(x, 0.0, double(b.width))), y0 = int(std::clamp(y, 0.0, double(b.height)));
+    x1 = int(std::clamp(x + w, 0.0, double(b.width))), y1 = int(std::clamp(y + h, 0.0, double(b.height)));
+    return x0 < x1 && y0 < y1;
+  }
+
+  Value CallBitmapMethod(ScriptObject& o, Bitmap& b, const std::string& m, const std::vector<Value>& args) {
+    const bool transparent = Truthy(o.Get("transparent"));
+    auto num = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+    auto pixel = [&](double x, double y) -> uint32_t* {
+      if (!(x >= 0 && x < b.width && y >= 0 && y < b.height)) return nullptr;
+      return &b.pixels[size_t(y) * b.width + size_t(x)];
+    };
+    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(ToInt32(args[i], version_)) : 0u; };
+    if (m == "clone") {
+      const Value copy = MakeBitmapData({double(b.width), double(b.height), transparent, 0.0});
+      if (Bitmap* to = BitmapOf(copy)) to->pixels = b.pixels;
+      return copy;
+    }
+    if (m == "dispose") {
+      // Its pixels go; what showed it shows nothing.
+      b.pixels.clear();
+      b.width = b.height = 0;
+      o.Set("width", -1.0);
+      o.Set("height", -1.0);
+      return Undefined{};
+    }
+    if (m == "fillrect" && args.size() >= 2) {
+      int x0, y0, x1, y1;
+      if (!Area(args[0], b, x0, y0, x1, y1)) return Undefined{};
+      const uint32_t p = Premultiplied(colour(1), transparent);
+      for (int y = y0; y < y1; ++y) std::fill_n(&b.pixels[size_t(y) * b.width + x0], x1 - x0, p);
+    } else if (m == "setpixel") {
+      // The colour only: the pixel keeps its alpha.
+      if (uint32_t* p = pixel(num(0), num(1)))
+        *p = Premultiplied((Straight(*p) & 0xFF000000u) | (colour(2) & 0xFFFFFF), transparent);
+    } else if (m == "setpixel32") {
+      if (uint32_t* p = pixel(num(0), num(1))) *p = Premultiplied(colour(2), transparent);
+    } else if (m == "getpixel") {
+      const uint32_t* p = pixel(num(0), num(1));
+      return p ? double(Straight(*p) & 0xFFFFFF) : 0.0;
+    } else if (m == "getpixel32") {
+      const uint32_t* p = pixel(num(0), num(1));
+      return p ? double(int32_t(Straight(*p))) : 0.0;
+    } else if (m == "copypixels" && args.size() >= 3) {
+      // copyPixels(source, sourceRect, destPoint): the pixels as they are,
+      // alpha included, cut to both bitmaps.
+      const Bitmap* from = BitmapOf(args[0]);
+      auto* at = std::get_if<ObjectRef>(&args[2]);
+      int x0, y0, x1, y1;
+      if (!from || !at || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
+      const double dx = Num(at->obj->Get("x")), dy = Num(at->obj->Get("y"));
+      if (!std::isfinite(dx) || !std::isfinite(dy)) return Undefined{};
+      // Rows are copied through a buffer: source and destination may be one bitmap.
+      std::vector<uint32_t> row;
+      for (int y = y0; y < y1; ++y) {
+        const double ty = dy + (y - y0);
+        if (ty < 0 || ty >= b.height) continue;
+        row.assign(&from->pixels[size_t(y) * from->width + x0], &from->pixels[size_t(y) * from->width + x1]);
+        for (int x = x0; x < x1; ++x)
+          if (uint32_t* p = pixel(dx + (x - x0), ty)) *p = transparent ? row[size_t(x - x0)] : row[size_t(x - x0)] | 0xFF000000u;
+      }
+    }
+    return Undefined{};
+  }
+
+  // attachBitmap(bitmap, depth, snapping, smoothing): a clip at that depth
+  // showing the bitmap at its own size; later changes to the bitmap show.
+  Value AttachBitmap(Clip& parent, const std::vector<Value>& args) {
+    const Bitmap* b = BitmapOf(args[0]);
+    const double depth = Num(args[1]);
+    if (!b || !std::isfinite(depth)) return Undefined{};
+    memory_.CheckRoom(kMadeClipBytes);
+    Clip* made = stage_.CreateEmptyClip(parent, "", StageDepth(depth));
+    if (!made) return Undefined{};
+    s_.ChargeMadeClip(*made);
+    format::FillStyle fill;
+    fill.kind = format::FillStyle::Kind::Bitmap;
+    fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
+    fill.matrix = {20, 0, 0, 20, 0, 0};
+    fill.smooth = args.size() > 3 && Truthy(args[3]);
+    made->drawing = std::make_unique<Drawing>();
+    DrawRect(*made->drawing, fill, b->width, b->height);
+    s_.ChargeContent(*made);
+    return Undefined{};
+  }
+
+  static void DrawRect(Drawing& d, const format::FillStyle& fill, int w, int h) {
+    d.BeginFill(fill);
+    d.MoveTo({0, 0});
+    d.LineTo({w * 20, 0});
+    d.LineTo({w * 20, h * 20});
+    d.LineTo({0, h * 20});
+    d.LineTo({0, 0});
+    d.EndFill();
+  }
+
+  Value CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+    if (o.BitmapId())
+      if (Bitmap* b = stage_.ScriptBitmap(o.BitmapId())) return CallBitmapMethod(o, *b, m, args);
+    if (o.IsArray()) {
+      if (m == "push") {
+        for (const auto& v : args) o.Append(v);
+        return double(o.Elements().size());
+      }
+      if (m == "pop") return o.RemoveLast();
+      if (m == "join") return Join(o, args.empty() || std::holds_alternative<Undefined>(args[0]) ? "," : Str(args[0]));
+      if (m == "tostring") return Join(o, ",");
+    }
+    if (o.Kind() == "Matrix") return CallMatrixMethod(o, m, args);
+    if (m == "tostring") return std::string("[object Object]");
+    return Undefined{};
+  }
+
+  // flash.geom.Matrix: the transforms a script composes a fill's matrix
+  // with, each applied after what the matrix does already.
+  Value CallMatrixMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+    auto get = [&](const char* n) { return Num(o.Get(n)); };
+    auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+    format::Matrix mat{get("a"), get("b"), get("c"), get("d"), get("tx"), get("ty")};
+    format::Matrix by;
+    if (m == "rotate") {
+      const double r = arg(0);
+      by = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+    } else if (m == "translate") {
+      by.tx = arg(0), by.ty = arg(1);
+    } else if (m == "scale") {
+      by.a = arg(0), by.d = arg(1);
+    } else if (m == "identity") {
+      mat = format::Matrix{};
+    } else if (m == "clone") {
+      return Construct(Builtin{"flash.geom.Matrix"}, {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty});
+    } else {
+      return Undefined{};
+    }
+    mat = by * mat;
+    const std::pair<const char*, double> parts[] = {{"a", mat.a}, {"b", mat.b}, {"c", mat.c}, {"d", mat.d}, {"tx", mat.tx}, {"ty", mat.ty}};
+    for (const auto& [n, v] : parts) o.Set(n, v);
+    return Undefined{};
   }
 
   // A name called as a function: a function stored under it, a global
@@ -696,7 +1090,7 @@ class Interpreter {
   // call its drawing methods by name.
   Value CallFunction(const std::string& name, const std::vector<Value>& args) {
     const Value named = Lookup(name);
-    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, scope_.thisClip, args);
+    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, This(), args);
     const std::string n = Lower(name);
     if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
     if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
@@ -706,20 +1100,26 @@ class Interpreter {
     return Undefined{};
   }
 
-  // Runs a function value with `self` as this; its variables are those of
-  // the clip it was defined on while that clip lives.
-  Value Invoke(const Value& callee, uint64_t self, const std::vector<Value>& args) {
+  Value Invoke(const Value& callee, Clip* self, const std::vector<Value>& args) {
+    return Invoke(callee, self ? Value(ClipRef{self->serial}) : Value(Undefined{}), args);
+  }
+  // Runs a function value with `self` (a clip or an object) as this; its
+  // variables are those of the clip it was defined on while that clip lives.
+  Value Invoke(const Value& callee, const Value& self, const std::vector<Value>& args) {
     const auto* ref = std::get_if<FunctionRef>(&callee);
     if (!ref) return Undefined{};
     const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
     Clip* home = stage_.Find(f->home);
-    Clip* thisClip = stage_.Find(self);
-    if (!home) home = thisClip;
+    Clip* thisClip = ClipOf(self);
+    if (!home) home = thisClip ? thisClip : This();
     if (!home) return Undefined{};
     if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
     Locals locals(memory_);
     Interpreter inner(s_, *home, depth_ + 1, &locals);
-    inner.scope_.thisClip = thisClip ? self : home->serial;
+    inner.scope_.thisClip = thisClip ? thisClip->serial : home->serial;
+    if (auto* o = std::get_if<ObjectRef>(&self)) inner.scope_.thisObject = o->obj;
+    const Value thisValue = inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject})
+                                                    : Value(ClipRef{inner.scope_.thisClip});
     inner.pool_ = f->pool;
     if (f->registers) {
       inner.registers_.resize(std::max<size_t>(4, f->registers));
@@ -728,7 +1128,7 @@ class Interpreter {
       // registers stay undefined.
       unsigned reg = 1;
       Clip* me = stage_.Find(inner.scope_.thisClip);
-      if (f->preload & 0x01) inner.SetRegister(reg++, ClipRef{inner.scope_.thisClip});
+      if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
       if (f->preload & 0x04) ++reg;
       if (f->preload & 0x10) ++reg;
       if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
@@ -888,13 +1288,77 @@ class Interpreter {
   }
   void GetMember(Step&) {
     const std::string name = Str(Pop());
-    Clip* c = ClipOf(Pop());
-    Push(c ? Property(*c, name) : Value(Undefined{}));
+    Push(Member(Pop(), name));
   }
   void SetMember(Step&) {
     Value v = Pop();
     const std::string name = Str(Pop());
-    if (Clip* c = ClipOf(Pop())) SetProperty(*c, name, v);
+    SetMemberOf(Pop(), name, v);
+  }
+  void NewObject(Step&) {
+    const std::string name = Str(Pop());
+    auto args = Args();
+    Push(Construct(Lookup(name), args));
+  }
+  void NewMethod(Step&) {
+    const std::string name = Str(Pop());
+    const Value of = Pop();
+    auto args = Args();
+    Push(Construct(name.empty() ? of : Member(of, name), args));
+  }
+  void InitArray(Step&) {
+    auto array = MakeObject("Array");
+    const double n = Num(Pop());
+    for (double i = 0; i < std::min(n, double(ScriptObject::kMaxLength)); ++i) array->Append(Pop());
+    Push(ObjectRef{array});
+  }
+  void InitObject(Step&) {
+    auto object = MakeObject("Object");
+    const double n = Num(Pop());
+    for (double i = 0; i < std::min(n, 65536.0); ++i) {
+      Value v = Pop();
+      object->Set(Str(Pop()), std::move(v));
+    }
+    Push(ObjectRef{object});
+  }
+  void TypeOf(Step&) {
+    const Value v = Pop();
+    const char* type = std::holds_alternative<double>(v)        ? "number"
+                       : std::holds_alternative<bool>(v)        ? "boolean"
+                       : std::holds_alternative<std::string>(v) ? "string"
+                       : std::holds_alternative<Undefined>(v)   ? "undefined"
+                       : std::holds_alternative<Null>(v)        ? "null"
+                       : std::holds_alternative<FunctionRef>(v) ? "function"
+                       : std::holds_alternative<ClipRef>(v)     ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
+                                                                : "object";
+    Push(std::string(type));
+  }
+  void Delete(Step&) {
+    const std::string name = Str(Pop());
+    const Value of = Pop();
+    auto* o = std::get_if<ObjectRef>(&of);
+    Push(o && o->obj->Delete(name));
+  }
+  // for..in: a null ends the names.
+  void Enumerate2(Step&) {
+    const Value of = Pop();
+    Push(Null{});
+    if (auto* o = std::get_if<ObjectRef>(&of))
+      for (const auto& name : o->obj->Names()) Push(name);
+  }
+  void InstanceOf(Step&) {
+    const Value ctor = Pop(), v = Pop();
+    auto* o = std::get_if<ObjectRef>(&v);
+    auto* f = std::get_if<FunctionRef>(&ctor);
+    bool is = false;
+    if (o && f) {
+      const Value proto = FunctionProperties(*f)->Get("prototype");
+      auto* p = std::get_if<ObjectRef>(&proto);
+      const ScriptObject* at = o->obj->Prototype().get();
+      for (int i = 0; p && at && i < ScriptObject::kMaxPrototypes && !is; ++i, at = at->Prototype().get())
+        is = at == p->obj.get();
+    }
+    Push(is);
   }
   void CallMethod(Step&) {
     const std::string method = Str(Pop());
@@ -1154,6 +1618,14 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kIncrement, "Increment", &I::Increment);
     set(Op::kDecrement, "Decrement", &I::Decrement);
     set(Op::kCallMethod, "CallMethod", &I::CallMethod);
+    set(Op::kNewObject, "NewObject", &I::NewObject);
+    set(Op::kNewMethod, "NewMethod", &I::NewMethod);
+    set(Op::kInitArray, "InitArray", &I::InitArray);
+    set(Op::kInitObject, "InitObject", &I::InitObject);
+    set(Op::kTypeOf, "TypeOf", &I::TypeOf);
+    set(Op::kDelete, "Delete", &I::Delete);
+    set(Op::kEnumerate2, "Enumerate2", &I::Enumerate2);
+    set(Op::kInstanceOf, "InstanceOf", &I::InstanceOf);
     set(Op::kBitAnd, "BitAnd", &I::BitAnd);
     set(Op::kBitOr, "BitOr", &I::BitOr);
     set(Op::kBitXor, "BitXor", &I::BitXor);
@@ -1183,12 +1655,29 @@ Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports
     : stage_(stage), ticks_(ticks), reports_(reports) {
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
   stage_.SetForgetHook([this](uint64_t serial) { ForgetClip(serial); });
+  stage_.SetEnterFrameHook([this] { EnterFrame(); });
 }
 
 void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
+  Guarded([&] { Interpreter(*this, clip, 0, nullptr).Run(actions); });
+}
+
+void Script::EnterFrame() {
+  // Collected first: the handlers may add, change or remove them.
+  std::vector<std::pair<uint64_t, Value>> handlers;
+  for (const auto& [serial, vars] : variables_)
+    if (auto it = vars.find("onEnterFrame"); it != vars.end() && std::holds_alternative<FunctionRef>(it->second))
+      handlers.emplace_back(serial, it->second);
+  for (const auto& [serial, fn] : handlers)
+    if (Clip* c = stage_.Find(serial); c && stage_.Budget().Spend())
+      Guarded([&] { Interpreter(*this, *c, 0, nullptr).Call(fn); });
+}
+
+template <typename Body>
+void Script::Guarded(Body body) {
   if (stopped_) return;
   try {
-    Interpreter(*this, clip, 0, nullptr).Run(actions);
+    body();
   } catch (const ScriptMemoryExceeded&) {
     Stop(LimitReports::kScriptMemory, "its scripts held more than " + std::to_string(ScriptMemory::kBudget >> 20) +
                                           " MB (values, drawings and the clips they made) and were stopped");

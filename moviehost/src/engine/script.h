@@ -61,6 +61,11 @@ class Script {
   size_t stored_ = 0;  // bytes of variables_ and clipBytes_, charged to memory_
 
   void Run(Clip& clip, std::span<const uint8_t> actions);
+  // Calls each clip's onEnterFrame function, in no set order.
+  void EnterFrame();
+  // Runs `body`, turning a bound it passes into the end of every script.
+  template <typename Body>
+  void Guarded(Body body);
   // Ends every script of the movie for good, with one line through the reports.
   void Stop(LimitReports::Kind kind, const std::string& why);
   // Charges for a clip a script made, and for what `clip`'s drawing and text

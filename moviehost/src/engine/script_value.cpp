@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/script_object.h"
+
 namespace SWF::engine {
 
 double ToNumber(const Value& v, uint8_t version) {
@@ -31,12 +33,14 @@ std::string ToString(const Value& v) {
   if (std::holds_alternative<ClipRef>(v)) return "_level0";
   if (std::holds_alternative<Builtin>(v)) return "[object Object]";
   if (std::holds_alternative<FunctionRef>(v)) return "[type Function]";
+  if (auto* o = std::get_if<ObjectRef>(&v)) return o->obj->IsArray() ? Join(*o->obj, ",") : "[object Object]";
   return "";
 }
 
 bool ToBoolean(const Value& v, uint8_t version) {
   if (auto* b = std::get_if<bool>(&v)) return *b;
-  if (std::holds_alternative<ClipRef>(v) || std::holds_alternative<Builtin>(v) || std::holds_alternative<FunctionRef>(v))
+  if (std::holds_alternative<ClipRef>(v) || std::holds_alternative<Builtin>(v) ||
+      std::holds_alternative<FunctionRef>(v) || std::holds_alternative<ObjectRef>(v))
     return true;
   if (auto* str = std::get_if<std::string>(&v)) return version >= 7 ? !str->empty() : ToNumber(v, version) != 0;
   const double d = ToNumber(v, version);
@@ -48,6 +52,7 @@ bool LooseEquals(const Value& a, const Value& b, uint8_t version) {
     if (auto* x = std::get_if<ClipRef>(&a)) return x->serial == std::get<ClipRef>(b).serial;
     if (auto* x = std::get_if<Builtin>(&a)) return x->name == std::get<Builtin>(b).name;
     if (auto* x = std::get_if<FunctionRef>(&a)) return x->fn == std::get<FunctionRef>(b).fn;
+    if (auto* x = std::get_if<ObjectRef>(&a)) return x->obj == std::get<ObjectRef>(b).obj;
     if (std::holds_alternative<std::string>(a)) return std::get<std::string>(a) == std::get<std::string>(b);
     if (std::holds_alternative<Undefined>(a) || std::holds_alternative<Null>(a)) return true;
     return ToNumber(a, version) == ToNumber(b, version);
@@ -60,6 +65,23 @@ bool LooseEquals(const Value& a, const Value& b, uint8_t version) {
 
 bool StrictEquals(const Value& a, const Value& b, uint8_t version) {
   return a.index() == b.index() && LooseEquals(a, b, version);
+}
+
+std::string Join(const ScriptObject& array, const std::string& separator) {
+  // Arrays nested in themselves, or very deep, stop there rather than
+  // recursing without end.
+  static thread_local int depth = 0;
+  std::string out;
+  if (depth >= 16) return out;
+  ++depth;
+  const auto& items = array.Elements();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    if (auto* o = std::get_if<ObjectRef>(&items[i]); o && o->obj.get() == &array) continue;
+    out += ToString(items[i]);
+  }
+  --depth;
+  return out;
 }
 
 int32_t ToInt32(const Value& v, uint8_t version) {

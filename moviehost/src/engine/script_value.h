@@ -13,6 +13,8 @@
 
 namespace SWF::engine {
 
+class ScriptObject;
+
 struct ClipRef {
   uint64_t serial = 0;
 };
@@ -32,11 +34,17 @@ struct ScriptFunction {
   uint16_t preload = 0;   // what goes into the first registers, as its flags say
   uint64_t home = 0;
   std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool it was defined under
+  // Its own properties (a constructor's prototype), made when first asked for.
+  mutable std::shared_ptr<ScriptObject> properties;
 };
 struct FunctionRef {
   std::shared_ptr<const ScriptFunction> fn;
 };
-using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef, Builtin, FunctionRef>;
+// An object or array made by a script; what it holds is charged by itself.
+struct ObjectRef {
+  std::shared_ptr<ScriptObject> obj;
+};
+using Value = std::variant<Undefined, Null, bool, double, std::string, ClipRef, Builtin, FunctionRef, ObjectRef>;
 
 double ToNumber(const Value& v, uint8_t version);
 std::string ToString(const Value& v);
@@ -44,6 +52,8 @@ bool ToBoolean(const Value& v, uint8_t version);
 // The loose equality of `==`: undefined equals null, other kinds compare as numbers.
 bool LooseEquals(const Value& a, const Value& b, uint8_t version);
 bool StrictEquals(const Value& a, const Value& b, uint8_t version);
+// An array's elements as strings between `separator`s.
+std::string Join(const ScriptObject& array, const std::string& separator);
 // A number as the 32-bit integer the bit operators take.
 int32_t ToInt32(const Value& v, uint8_t version);
 // What a value holds, as charged to the scripts' memory.

@@ -353,6 +353,7 @@ void Stage::TickClip(Clip& clip, int level) {
 
 void Stage::Tick() {
   TickClip(*root_, 0);
+  if (enterFrame_) enterFrame_();
   RunScripts();
 }
 
@@ -414,6 +415,28 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
     if (auto r = Bounds(*child, m * child->matrix)) add(*r);
   }
   return out;
+}
+
+uint16_t Stage::AddScriptBitmap(int width, int height, uint32_t pixel) {
+  // Ids from the top down, past those the movie defines.
+  while (nextBitmapId_ > 0 && data_->characters.count(nextBitmapId_)) --nextBitmapId_;
+  if (nextBitmapId_ == 0) return 0;
+  auto b = std::make_unique<Bitmap>();
+  b->width = width, b->height = height;
+  b->pixels.assign(size_t(width) * height, pixel);
+  scriptBitmaps_[nextBitmapId_] = std::move(b);
+  return nextBitmapId_--;
+}
+
+Bitmap* Stage::ScriptBitmap(uint16_t id) {
+  auto it = scriptBitmaps_.find(id);
+  return it == scriptBitmaps_.end() ? nullptr : it->second.get();
+}
+
+const Bitmap* Stage::FindBitmap(uint16_t id) const {
+  if (auto it = scriptBitmaps_.find(id); it != scriptBitmaps_.end()) return it->second.get();
+  auto it = data_->characters.find(id);
+  return it == data_->characters.end() ? nullptr : std::get_if<Bitmap>(it->second.get());
 }
 
 }  // namespace SWF::engine

@@ -23,6 +23,8 @@ class Stage;
 using ActionRunner = std::function<void(Stage&, Clip&, std::span<const uint8_t>)>;
 // Told the serial of every clip that leaves the display list.
 using ForgetHook = std::function<void(uint64_t serial)>;
+// Called on each tick once the timelines moved, before their frames' scripts.
+using EnterFrameHook = std::function<void()>;
 
 class Stage {
  public:
@@ -41,6 +43,7 @@ class Stage {
 
   void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
   void SetForgetHook(ForgetHook hook) { forget_ = std::move(hook); }
+  void SetEnterFrameHook(EnterFrameHook hook) { enterFrame_ = std::move(hook); }
   AdvanceBudget& Budget() { return budget_; }
 
   // One frame: every sprite's children first, then its own playhead.
@@ -73,6 +76,14 @@ class Stage {
   // there), its box `bounds` in the parent's twips; null past the bounds on
   // clips. Scripts then set its TextField properties.
   Clip* CreateTextField(Clip& parent, int depth, const std::string& name, const format::Rect& bounds);
+
+  // Bitmaps scripts make (BitmapData): each takes a character id the movie
+  // does not use, so bitmap fills name it as they name the movie's own, and
+  // lives as long as the stage. 0 when every id is taken.
+  uint16_t AddScriptBitmap(int width, int height, uint32_t pixel);
+  Bitmap* ScriptBitmap(uint16_t id);
+  // A bitmap by character id: the movie's, or one a script made.
+  const Bitmap* FindBitmap(uint16_t id) const;
 
   // Shows `clip` only inside the fills of `mask` (null: no mask any more).
   // The mask is no longer drawn itself while it masks; a mask given to
@@ -111,10 +122,13 @@ class Stage {
   int Level(const Clip& clip) const;
 
   std::shared_ptr<const MovieData> data_;
+  std::unordered_map<uint16_t, std::unique_ptr<Bitmap>> scriptBitmaps_;
+  uint16_t nextBitmapId_ = 65535;
   std::unique_ptr<Clip> root_;
   AdvanceBudget& budget_;
   ActionRunner runner_;
   ForgetHook forget_;
+  EnterFrameHook enterFrame_;
   std::unordered_map<uint64_t, Clip*> live_;
   uint64_t nextSerial_ = 1;
   uint64_t focus_ = 0;

@@ -23,10 +23,7 @@ class Painter {
  public:
   Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
       : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
-    bitmaps_ = [this](uint16_t id) -> const engine::Bitmap* {
-      auto it = stage_.Data().characters.find(id);
-      return it == stage_.Data().characters.end() ? nullptr : std::get_if<engine::Bitmap>(it->second.get());
-    };
+    bitmaps_ = [this](uint16_t id) { return stage_.FindBitmap(id); };
   }
 
   // The root: what scripts drew on it, then its children.
