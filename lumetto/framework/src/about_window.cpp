@@ -29,6 +29,7 @@ AboutWindow* AboutWindow::Open(APP_CFG::Application& application) {
   }
   auto* window = new AboutWindow(application);
   window->CreateCentred(kImage, QSize(400, 300));
+  window->close_.Look().LoadStateImages(kCloseImage, false);
   window->close_.Look().SetImage(kStateAlternate, kCloseAlternateImage);
   window->close_.Create(window, kCloseImage, window->width() - 35, 77, kCloseCommand);
   current_ = window;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cstring>
+#include <utility>
 
 #include "lumetto/framework/qt_shape.h"
 #include "lumetto/framework/resource_pictures.h"
@@ -37,6 +38,14 @@ int SkinLook::SetImage(int state, bool on, unsigned image_id) {
   return image.isNull() ? 0 : 1;
 }
 
+int SkinLook::LoadStateImages(unsigned number, bool two_positions) {
+  int loaded = 0;
+  for (int on = 0; on <= (two_positions ? 1 : 0); ++on)
+    for (int state = 0; state < kSkinStateCount; ++state)
+      loaded += SetImage(state, on != 0, number + unsigned(on) + kStateImageStep * unsigned(state));
+  return loaded;
+}
+
 void SkinLook::SetImage(int state, bool on, const QImage& image) {
   StateLook& look = states_[size_t(Clamp(state))];
   look.images[on] = image;
@@ -57,22 +66,38 @@ const QImage& SkinLook::Image(int state, bool on) const { return At(state).image
 QColor SkinLook::FillColour(int state) const { return At(state).fill; }
 QColor SkinLook::TextColour(int state) const { return At(state).text; }
 
-QSize SkinLook::Size(int state, bool on) const {
-  if (HasImage(state, on)) return Image(state, on).size();
-  return Image(kStateNormal, on).size();
+bool SkinLook::ShownImage(int state, bool on, int& shown_state, bool& shown_on) const {
+  const std::pair<int, bool> candidates[] = {{state, on}, {kStateNormal, on}, {state, false}, {kStateNormal, false}};
+  for (const auto& [s, o] : candidates) {
+    if (!HasImage(s, o)) continue;
+    shown_state = s, shown_on = o;
+    return true;
+  }
+  return false;
 }
 
-QRegion SkinLook::Shape(int state, bool on) const { return At(state).shapes[on]; }
+QSize SkinLook::Size(int state, bool on) const {
+  int s = 0;
+  bool o = false;
+  return ShownImage(state, on, s, o) ? Image(s, o).size() : QSize();
+}
+
+QRegion SkinLook::Shape(int state, bool on) const {
+  int s = 0;
+  bool o = false;
+  return ShownImage(state, on, s, o) ? At(s).shapes[o] : QRegion();
+}
 
 void SkinLook::PaintBackground(QPainter& painter, const QRect& rect, int state, bool on) const {
   const StateLook& look = At(state);
-  if (!look.images[on].isNull()) {
+  int s = 0;
+  bool o = false;
+  if (!look.images[on].isNull())
     painter.drawImage(rect.topLeft(), look.images[on]);
-  } else if (look.fill.isValid()) {
+  else if (look.fill.isValid())
     painter.fillRect(rect, look.fill);
-  } else if (Clamp(state) != kStateNormal) {
-    PaintBackground(painter, rect, kStateNormal, on);
-  }
+  else if (ShownImage(state, on, s, o))
+    painter.drawImage(rect.topLeft(), Image(s, o));
 }
 
 void SkinLook::PaintCaption(QPainter& painter, const QRect& rect, int state, const QString& text) const {
@@ -83,7 +108,7 @@ void SkinLook::PaintCaption(QPainter& painter, const QRect& rect, int state, con
   painter.save();
   painter.setFont(font_);
   painter.setPen(colour);
-  painter.drawText(rect, Qt::AlignCenter | Qt::TextShowMnemonic, text);
+  painter.drawText(rect.translated(caption_offset_), Qt::AlignCenter | Qt::TextShowMnemonic, text);
   painter.restore();
 }
 

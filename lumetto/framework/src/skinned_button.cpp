@@ -26,6 +26,11 @@ void SkinnedButton::SetCaption(const QString& caption) {
   update();
 }
 
+void SkinnedButton::SetCaptionShown(bool shown) {
+  caption_shown_ = shown;
+  update();
+}
+
 ItemState SkinnedButton::CurrentItemState() const {
   return {isDown(), !isEnabled(), hasFocus(), IsAlternate()};
 }
@@ -33,7 +38,7 @@ ItemState SkinnedButton::CurrentItemState() const {
 void SkinnedButton::PaintState(QPainter& painter, int state) const {
   const QRect area(QPoint(0, 0), Look().Size(state, ShowsOnSet()).expandedTo(QSize(1, 1)));
   Look().PaintBackground(painter, area, state, ShowsOnSet());
-  Look().PaintCaption(painter, area, state, Look().Caption());
+  if (caption_shown_) Look().PaintCaption(painter, area, state, Look().Caption());
 }
 
 QSize SkinnedButton::sizeHint() const {

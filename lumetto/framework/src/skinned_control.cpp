@@ -40,8 +40,7 @@ bool SkinnedControl::HandleTooltip(QWidget* self, QEvent* event) const {
 }
 
 void SkinnedControl::ApplyShape(QWidget* self, int state, bool on) const {
-  QRegion shape = look_.Shape(state, on);
-  if (shape.isEmpty()) shape = look_.Shape(kStateNormal, on);
+  const QRegion shape = look_.Shape(state, on);
   if (shape.isEmpty())
     self->clearMask();
   else

@@ -43,9 +43,13 @@ SliderLayout LayoutSlider(QSize size, Qt::Orientation orientation, int minimum, 
     }
     layout.min_text = QString::asprintf("%d", minimum);
     layout.max_text = QString::asprintf("%d", maximum);
-    const int label_width = std::max(2 * margin, size.width() / 4);
-    layout.min_label = QRect(layout.channel.left() - label_width / 2, track_height, label_width, label_height);
-    layout.max_label = QRect(layout.channel.right() - label_width / 2, track_height, label_width, label_height);
+    // Centred under the channel's ends, moved inward where they would
+    // leave the slider.
+    const int label_width = std::min(std::max(2 * margin, size.width() / 4), std::max(size.width() / 2, 1));
+    const int min_left = std::max(layout.channel.left() - label_width / 2, 0);
+    const int max_left = std::min(layout.channel.right() - label_width / 2, size.width() - label_width);
+    layout.min_label = QRect(min_left, track_height, label_width, label_height);
+    layout.max_label = QRect(max_left, track_height, label_width, label_height);
   } else {
     const int margin = std::max(thumb.height() / 2, 1);
     const int middle = size.width() / 2;

@@ -27,6 +27,7 @@ inline QColor SkinColour(uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rg
 
 inline constexpr const char* kSkinFontFace = "Tahoma";
 inline constexpr int kSkinFontPoints = 9;
+inline constexpr unsigned kStateImageStep = 1000;
 
 class SkinLook {
  public:
@@ -36,10 +37,17 @@ class SkinLook {
   int SetImage(int state, unsigned image_id) { return SetImage(state, false, image_id); }
   int SetImage(int state, bool on, unsigned image_id);
   void SetImage(int state, bool on, const QImage& image);
+  // Every state's image of a control by the library's numbering: state s of
+  // image `number` is number + 1000 * s, and a two-position control's "on"
+  // set starts at number + 1. States whose image is missing keep none.
+  // Returns how many images loaded.
+  int LoadStateImages(unsigned number, bool two_positions);
   void SetFillColour(int state, uint32_t rgb);
   void SetTextColour(int state, uint32_t rgb);
   void SetFont(const QString& face, int points);
   void SetCaption(const QString& caption) { caption_ = caption; }
+  // Moves the caption from the centre, for images whose free room is off it.
+  void SetCaptionOffset(QPoint offset) { caption_offset_ = offset; }
   // Whether partly transparent pixels belong to the shapes of images set from
   // now on (on by default).
   void SetTranslucentShape(bool on) { translucent_ = on; }
@@ -51,15 +59,16 @@ class SkinLook {
   QColor TextColour(int state) const;
   const QFont& Font() const { return font_; }
   const QString& Caption() const { return caption_; }
-  // The state's own image's size, else state 0's; empty without images.
+  // The size of the image the state shows (ShownImage); empty without one.
   QSize Size(int state = kStateNormal, bool on = false) const;
-  // The opaque pixels of the state's image (the whole image's rectangle
-  // with a translucent shape, only fully opaque ones without); an empty
-  // region when the state has no image.
+  // The pixels of that image that belong to the shape (with a translucent
+  // shape every pixel not fully transparent, else only fully opaque ones);
+  // an empty region without an image.
   QRegion Shape(int state, bool on = false) const;
 
   // Draws the state into rect: its image, or the rect filled with its fill
-  // colour when it has none. A state with neither shows state 0.
+  // colour when it has none. A state with neither shows state 0's image,
+  // and a missing "on" image the "off" one.
   void PaintBackground(QPainter& painter, const QRect& rect, int state, bool on = false) const;
   // The caption centred in rect, in the state's text colour (state 0's when
   // the state has none, black when neither has one).
@@ -74,11 +83,15 @@ class SkinLook {
     QColor fill, text;
   };
   const StateLook& At(int state) const;
+  // The state and set whose image a state shows, by the fallbacks above;
+  // false when there is no image to show.
+  bool ShownImage(int state, bool on, int& shown_state, bool& shown_on) const;
 
   const APP_CFG::Resources& resources_;
   std::array<StateLook, kSkinStateCount> states_;
   QFont font_;
   QString caption_;
+  QPoint caption_offset_;
   bool translucent_ = true;
 };
 

@@ -15,6 +15,10 @@ class SkinnedButton : public QAbstractButton, public SkinnedControl {
   int Create(QWidget* parent, unsigned image_id, int x, int y, unsigned command);
   // The caption drawn over the images; the accessible name follows it.
   void SetCaption(const QString& caption);
+  // Whether the caption is drawn over the images (it is by default); off for
+  // buttons whose label is a control of its own beside them. The accessible
+  // name stays either way.
+  void SetCaptionShown(bool shown);
 
   void PaintState(QPainter& painter, int state) const override;
   QSize sizeHint() const override;
@@ -28,6 +32,9 @@ class SkinnedButton : public QAbstractButton, public SkinnedControl {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void nextCheckState() override {}
+
+ private:
+  bool caption_shown_ = true;
 };
 
 }  // namespace lumetto
