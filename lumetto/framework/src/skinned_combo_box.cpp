@@ -38,7 +38,12 @@ QSize SkinnedComboBox::ArrowSize() const {
   return QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), height() - 2 * kEdge);
 }
 
-void SkinnedComboBox::ScaleArrow() {
+const QImage& SkinnedComboBox::ArrowImage() const {
+  if (arrow_source_ && arrow_.size() != ArrowSize()) ScaleArrow();
+  return arrow_;
+}
+
+void SkinnedComboBox::ScaleArrow() const {
   arrow_ = QImage();
   const QSize size = ArrowSize();
   if (!arrow_source_ || size.isEmpty()) return;
@@ -57,7 +62,7 @@ void SkinnedComboBox::PaintState(QPainter& painter, int state) const {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(area.adjusted(0, 0, -1, -1));
   const QRect arrow(area.right() - kEdge + 1 - ArrowSize().width(), kEdge, ArrowSize().width(), ArrowSize().height());
-  if (!arrow_.isNull()) painter.drawImage(arrow.topLeft(), arrow_);
+  if (!ArrowImage().isNull()) painter.drawImage(arrow.topLeft(), ArrowImage());
   QColor text = Look().TextColour(state);
   if (!text.isValid()) text = Look().TextColour(kStateNormal);
   painter.setPen(text);
@@ -78,11 +83,6 @@ bool SkinnedComboBox::event(QEvent* event) {
 void SkinnedComboBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintState(painter, CurrentState());
-}
-
-void SkinnedComboBox::resizeEvent(QResizeEvent* event) {
-  QComboBox::resizeEvent(event);
-  ScaleArrow();
 }
 
 }  // namespace lumetto

@@ -33,7 +33,13 @@ int SkinnedWindow::CreateCentred(unsigned image_id, QSize fallback) {
     region_.Create(&native_, centre.x(), centre.y(), fallback.width(), fallback.height(), 1);
     return 0;
   }
-  return region_.CreateFromMask(&native_, image_id, centre.x(), centre.y(), 1) ? 1 : 0;
+  if (!region_.CreateFromMask(&native_, image_id, centre.x(), centre.y(), 1)) return 0;
+  // The shape's bounding box leaves out soft edges at the picture's sides;
+  // the window covers the whole picture so that none of the shape is cut.
+  const QSize size = look_.Size();
+  region_.Move(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
+  resize(size);
+  return 1;
 }
 
 void SkinnedWindow::paintEvent(QPaintEvent*) {

@@ -27,8 +27,9 @@ class SkinnedComboBox : public QComboBox, public SkinnedControl {
 
   // The arrow's size: the scroll bar's width by the box's height less two edges.
   QSize ArrowSize() const;
-  // The arrow resampled to ArrowSize; null without an arrow image.
-  const QImage& ArrowImage() const { return arrow_; }
+  // The arrow resampled to ArrowSize (again after the box's size changed);
+  // null without an arrow image.
+  const QImage& ArrowImage() const;
 
   void PaintState(QPainter& painter, int state) const override;
 
@@ -36,15 +37,14 @@ class SkinnedComboBox : public QComboBox, public SkinnedControl {
   ItemState CurrentItemState() const override;
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void ScaleArrow();
+  void ScaleArrow() const;
 
   std::unique_ptr<APP_GUI::ArgbBitmap> arrow_source_;
   unsigned filter_kind_ = 3;
   double filter_width_ = 0.5;
-  QImage arrow_;
+  mutable QImage arrow_;
 };
 
 }  // namespace lumetto

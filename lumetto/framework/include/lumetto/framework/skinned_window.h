@@ -29,8 +29,8 @@ class SkinnedWindow : public QWidget {
   // Whether partly transparent pixels of the images belong to the window
   // (on by default); set before creating.
   void EnableTranslucentRegion(bool enable);
-  // Shapes and sizes the window by image_id, which it shows in state 0,
-  // centred on the primary screen. 0 when the image is missing: the window
+  // Shapes the window by image_id, which it shows in state 0, sized like the
+  // picture and centred on the primary screen. 0 when the image is missing: the window
   // is then a rectangle of state 0's fill colour of the given fallback size.
   int CreateCentred(unsigned image_id, QSize fallback);
 
