@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <unistd.h>
 
 #include "corekit/application.h"
 #include "lumetto/framework/desktop_opener.h"
@@ -21,6 +23,14 @@ constexpr const char* kFirstComment =
     "(function(){var w=document.createTreeWalker(document,NodeFilter.SHOW_COMMENT);"
     "var n=w.nextNode();return n?n.data:null;})()";
 
+bool WebEngineCanStart() {
+  // The engine ends the whole process when it is asked to run as root with
+  // its sandbox on; the page then goes to the browser instead.
+  if (geteuid() != 0) return true;
+  if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return true;
+  return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ').contains(QStringLiteral("--no-sandbox"));
+}
+
 }  // namespace
 
 NotifierWindow::NotifierWindow(APP_CFG::Application& application, QWidget* owner, const QString& address)
@@ -28,6 +38,9 @@ NotifierWindow::NotifierWindow(APP_CFG::Application& application, QWidget* owner
       address_(address.isEmpty() ? LoadResourceString(application.GetResources(), kAddress) : address) {
   setObjectName(QStringLiteral("LumettoNotifierWindow"));
   setWindowTitle(LoadResourceString(application.GetResources(), kTitle));
+}
+
+void NotifierWindow::MakeView() {
   // Off the record: the welcome page leaves no cookies or cache behind.
   profile_ = new QWebEngineProfile(this);
   view_ = new QWebEngineView(this);
@@ -50,6 +63,12 @@ NotifierWindow::~NotifierWindow() {
 void NotifierWindow::Show() {
   if (loading_ || sized_) return;
   loading_ = true;
+  if (!WebEngineCanStart()) {
+    // After the caller has connected to the window's signals.
+    QTimer::singleShot(0, this, &NotifierWindow::FallBack);
+    return;
+  }
+  MakeView();
   view_->load(QUrl(address_));
 }
 

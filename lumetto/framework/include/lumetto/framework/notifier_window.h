@@ -43,6 +43,7 @@ class NotifierWindow : public QWidget {
   void FellBack();
 
  private:
+  void MakeView();
   void OnLoaded();
   void ApplyPageSize(const QString& comment);
   void FallBack();
