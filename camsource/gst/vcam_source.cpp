@@ -74,7 +74,13 @@ Output::Output()
     return OutputFormat{f.bits, f.width, f.height};
   };
   hooks.changeSourceDevice = [this] { return graph.ChangeSourceDevice(Current()); };
+  // Also before the camera opens (a preview graph sets it right after
+  // building): the link made on opening then starts stand-alone.
   hooks.setStandAlone = [this] {
+    {
+      std::lock_guard lock(stateLock);
+      standAlone = true;
+    }
     if (link) link->SetStandAlone();
   };
   settings = std::make_unique<SettingsPropertySet>(PropertyBag::Create(platform::KeyStore(), kSettingsKey),
