@@ -65,7 +65,7 @@ QString NumberText(const SettingDescription& setting, double stored) {
   return std::llround(text.toDouble() * setting.scale) == std::llround(stored) ? text : QString::number(value, 'g', 12);
 }
 
-double StoredNumber(const SettingDescription& setting, const QString& text, bool* clamped) {
+double StoredNumber(const SettingDescription& setting, const QString& text, bool* adjusted) {
   bool number = false;
   double value = text.trimmed().toDouble(&number);
   if (!number || !std::isfinite(value)) value = 0;
@@ -75,7 +75,7 @@ double StoredNumber(const SettingDescription& setting, const QString& text, bool
                                                                           : std::trunc(value);
   const SettingRange range = setting.Controls();
   const double within = std::clamp(stored, range.minimum, range.maximum);
-  if (clamped) *clamped = within != stored;
+  if (adjusted) *adjusted = !number || within != stored;
   return within;
 }
 

@@ -158,9 +158,9 @@ int FilterPagesDialog::ApplyField(const Bound& bound) {
   }
   auto* edit = static_cast<QLineEdit*>(bound.control);
   if (s.IsText()) return setter_.SetString(s.id, edit->text().left(kPathCharacters).toStdU16String());
-  bool clamped = false;
-  const double stored = StoredNumber(s, edit->text(), &clamped);
-  if (clamped) edit->setText(NumberText(s, stored));
+  bool adjusted = false;
+  const double stored = StoredNumber(s, edit->text(), &adjusted);
+  if (adjusted) edit->setText(NumberText(s, stored));
   return SetNumber(setter_, s, stored);
 }
 

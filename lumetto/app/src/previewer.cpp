@@ -90,7 +90,8 @@ void Previewer::ReadLinkedFormat() {
 
 bool Previewer::Start() {
   if (handshake_) {
-    handshake_->GetDoneEvent()->Set();
+    // A handshake channel that did not open has nobody waiting on it.
+    if (APP_CFG::IPC::Event* done = handshake_->GetDoneEvent()) done->Set();
     SetRunning(true);
   } else {
     SetRunning(graph_ && graph_->Run());

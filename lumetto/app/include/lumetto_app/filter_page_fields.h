@@ -35,7 +35,8 @@ const std::array<FilterPage, 3>& FilterPages();
 // integers as "%d", fractions as "%0.1f" unless that would lose the value.
 QString NumberText(const SettingDescription& setting, double stored);
 // The stored value of typed text (text that is no number counts as 0),
-// brought within the range the controls offer; clamped says whether it was.
-double StoredNumber(const SettingDescription& setting, const QString& text, bool* clamped);
+// brought within the range the controls offer; adjusted says whether the
+// value taken is other than the one typed.
+double StoredNumber(const SettingDescription& setting, const QString& text, bool* adjusted);
 
 }  // namespace lumetto

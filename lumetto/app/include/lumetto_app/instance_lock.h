@@ -10,8 +10,11 @@ namespace lumetto {
 
 // The copy-data block a second start sends: its command line, at most
 // kForwardedCharacters UTF-16 characters, in a zeroed block of this size.
-inline constexpr size_t kForwardBlockBytes = 128;
-inline constexpr size_t kForwardedCharacters = 63;
+// The block holds as much as the previewer keeps of link parameters: the
+// camera's two channel names (some 70 characters together) must arrive
+// whole, or the camera would wait for a handshake that never comes.
+inline constexpr size_t kForwardBlockBytes = 260;
+inline constexpr size_t kForwardedCharacters = 129;
 
 class InstanceLock {
  public:
