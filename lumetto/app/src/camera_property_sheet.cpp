@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "graphkit/devices.h"
 #include "lumetto_app/ui_text.h"
@@ -49,6 +50,7 @@ void CameraPropertySheet::Build(const QString& camera_name, const QString& unrea
   scroll->setWidget(rows);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVisible(!controls_.empty());
   layout->addWidget(scroll);
   status_ = new QLabel(unreadable);
   status_->setWordWrap(true);
@@ -62,7 +64,8 @@ void CameraPropertySheet::Build(const QString& camera_name, const QString& unrea
   }
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(420, controls_.empty() ? 160 : 480);
+  // Tall enough for a camera's usual dozen controls; more scroll.
+  resize(440, std::min(520, 110 + 34 * int(controls_.size())));
 }
 
 QWidget* CameraPropertySheet::Editor(const CameraControl& control) {

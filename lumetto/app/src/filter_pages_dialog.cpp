@@ -109,6 +109,8 @@ FilterPagesDialog::FilterPagesDialog(const APP_CFG::Application& application, AP
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   layout->addWidget(buttons);
+  // Wide enough for the three tabs side by side and a path in full.
+  setMinimumWidth(520);
   Load();
 }
 

@@ -6,12 +6,14 @@
 
 #include <QTimer>
 #include <fstream>
+#include <thread>
 
 #include "app_test_env.h"
 #include "lumetto/startup.h"
 #include "lumetto_app/previewer.h"
 #include "lumetto_app/shell_window.h"
 #include "lumetto_app/ui_text.h"
+#include "platform/report.h"
 #include "platform/utf.h"
 
 namespace {
@@ -24,7 +26,10 @@ using Steps = std::vector<std::string>;
 struct Window final : ShellWindow {
   Window(const APP_CFG::Application& application, Steps& steps, bool preview)
       : preview_(application), steps_(steps), begin_(preview) {}
-  ~Window() override { steps_.push_back("destroy window"); }
+  ~Window() override {
+    if (!preview_.ProblemText().isEmpty()) steps_.push_back("shown: " + preview_.ProblemText().toStdString());
+    steps_.push_back("destroy window");
+  }
   bool Create(const std::u16string& command_line) override {
     steps_.push_back("create " + platform::ToUtf8(command_line));
     if (begin_) preview_.Begin(command_line, false);
@@ -33,6 +38,8 @@ struct Window final : ShellWindow {
   void Show(bool minimized) override {
     steps_.push_back(minimized ? "show minimized" : "show");
     QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
+    // A library's report from any thread (the camera's, in local mode).
+    std::thread([] { platform::Report("The camera is busy.", "Lumetto VCam Filter"); }).join();
   }
   QWidget* Widget() override { return &preview_; }
   Previewer& Preview() override { return preview_; }
@@ -85,7 +92,8 @@ TEST_F(RunTest, StepsInOrderAndTeardownInReverse) {
   BoxWatcher boxes;
   EXPECT_EQ(lumetto::Run(&parts, Options()), 7);
   EXPECT_EQ(parts.steps, (Steps{"splash", "classes", Skins(), "window", "create ", "end splash",
-                                "welcome over the window", "show", "destroy window", "close skins"}));
+                                "welcome over the window", "show", "shown: The camera is busy.", "destroy window",
+                                "close skins"}));
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
   EXPECT_TRUE(fs::exists(dir_ / "config" / "lumetto.cfg"));
 }
@@ -97,7 +105,8 @@ TEST_F(RunTest, WithACommandLineNoSplashAndTheWindowStartsMinimizedWhenConfigure
   BoxWatcher boxes;
   EXPECT_EQ(lumetto::Run(&parts, Options(u"IPC_a IPC_b")), 7);
   EXPECT_EQ(parts.steps, (Steps{"classes", Skins(), "window minimized", "create IPC_a IPC_b", "end splash",
-                                "welcome over the window", "show minimized", "destroy window", "close skins"}));
+                                "welcome over the window", "show minimized", "shown: The camera is busy.",
+                                "destroy window", "close skins"}));
 }
 
 TEST_F(RunTest, EachFailureShowsItsBoxAndStopsWithZero) {
