@@ -6,6 +6,7 @@
 
 #include "corekit/application.h"
 #include "lumetto/config_schema.h"
+#include "lumetto/framework/tray_notify_icon.h"
 #include "lumetto_app/error_box.h"
 #include "lumetto_app/instance_lock.h"
 #include "lumetto_app/previewer.h"
@@ -98,7 +99,7 @@ int Run(DesktopParts* parts, const RunOptions& options) {
     ErrorBox(kStartupTitle, prepared.failure, nullptr);
     return 0;
   }
-  if (!application.AddTrayIcon()) {
+  if (!application.AddTrayIcon(&TrayNotifyIcon::Make)) {
     ErrorBox(application, kTextTitle, kTextTrayIconFailed, nullptr);
     return 0;
   }
