@@ -83,7 +83,7 @@ BoxWatcher::BoxWatcher() : timer_(std::make_unique<QTimer>()) {
 BoxWatcher::~BoxWatcher() = default;
 
 CameraSide::CameraSide(const fs::path& dir) : dir_(dir), store_(dir / "camera.reg") {
-  mixer_.Attach(&filter_, &filter_, &filter_);
+  mixer_.Attach(&filter_, &detector_, &filter_);
   SettingsPropertySet::Hooks hooks;
   hooks.currentFormat = [] { return OutputFormat{24, 320, 240}; };
   settings_ = std::make_unique<SettingsPropertySet>(PropertyBag::Create(store_, kSettingsKey), mixer_, hooks);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QStringList>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -72,12 +73,28 @@ class CameraSide {
   bool IsActive() const { return link_->IsActive(); }
   std::optional<platform::RegValue> Stored(const std::string& name) const;
   platform::KeyStore& Store() { return store_; }
+  // How often the camera was told to learn its background anew.
+  int BackgroundResets() const { return detector_.resets; }
 
  private:
   fs::path dir_;
   platform::KeyStore store_;
+  // The filter's detector settings, counting the requests to learn the
+  // background anew.
+  struct CountingDetector final : IDetectorParams {
+    explicit CountingDetector(IDetectorParams& filter) : filter(filter) {}
+    HRESULT GetDetectorParams(DetectorParams* params) override { return filter.GetDetectorParams(params); }
+    HRESULT SetDetectorParams(const DetectorParams* params) override { return filter.SetDetectorParams(params); }
+    HRESULT ResetBackground() override {
+      ++resets;
+      return filter.ResetBackground();
+    }
+    IDetectorParams& filter;
+    std::atomic<int> resets{0};
+  };
   platform::SteppedTicks ticks_{1000, 40};
   MixingFilter filter_{ticks_};
+  CountingDetector detector_{filter_};
   MixerController mixer_;
   std::unique_ptr<SettingsPropertySet> settings_;
   std::unique_ptr<ApplicationLink> link_;

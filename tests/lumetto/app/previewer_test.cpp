@@ -10,6 +10,7 @@
 #include "app_test_env.h"
 #include "graphkit/file_cameras.h"
 #include "lumetto/settings_ids.h"
+#include "lumetto_app/instance_lock.h"
 #include "platform/utf.h"
 
 namespace {
@@ -146,6 +147,10 @@ TEST_F(AppTest, LocalModeShowsTheCamerasWhiteFramesWithoutACamera) {
 }
 
 TEST_F(AppTest, ALocalCameraThatGoesAwayGivesTheWhitePictureAndSaysSo) {
+  // The camera brings the application up when it loses its device; as in a
+  // running application, that start finds this copy and ends.
+  lumetto::InstanceLock lock;
+  ASSERT_EQ(lock.Acquire(), lumetto::InstanceLock::Result::kOnlyCopy);
   const fs::path clip = MakeClip("red.avi", "red");
   ASSERT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
   platform::KeyStore().Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip.string())));
