@@ -10,6 +10,7 @@
 #include "app_test_env.h"
 #include "graphkit/file_cameras.h"
 #include "lumetto/settings_ids.h"
+#include "lumetto_app/instance_lock.h"
 #include "platform/utf.h"
 
 namespace {
@@ -146,6 +147,10 @@ TEST_F(AppTest, LocalModeShowsTheCamerasWhiteFramesWithoutACamera) {
 }
 
 TEST_F(AppTest, ALocalCameraThatGoesAwayGivesTheWhitePictureAndSaysSo) {
+  // This process is the running application: the camera, losing its device,
+  // starts the program, which then only activates the running copy.
+  lumetto::InstanceLock running;
+  ASSERT_EQ(running.Acquire(), lumetto::InstanceLock::Result::kOnlyCopy);
   const fs::path clip = MakeClip("red.avi", "red");
   ASSERT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
   platform::KeyStore().Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip.string())));
