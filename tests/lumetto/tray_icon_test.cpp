@@ -88,6 +88,7 @@ class TrayIconTest : public QObject {
   void AnimationCyclesAndSetIconStopsIt();
   void HideShowAndTheAreaRestarting();
   void TheWindowGoingRemovesTheIcon();
+  void TheFirstSubMenuOfAMenuWithPopups();
 
  private:
   framework_test::Library library_{{}, {{124, "Lumetto tip"}}};
@@ -295,6 +296,28 @@ void TrayIconTest::TheWindowGoingRemovesTheIcon() {
   QVERIFY(!icon_->IsShowing());
   QCOMPARE(log_.visible.back(), false);
   QCOMPARE(icon_->SetTooltipText(L"x"), 0);
+}
+
+void TrayIconTest::TheFirstSubMenuOfAMenuWithPopups() {
+  const auto menu = APP_CFG::ParseMenu(
+      "item 1 \"Top\"\npopup \"&Tray\"\n item 286 \"&Restore\"\n popup \"More\"\n  item 9 \"Deep\" \n end\nend\n"
+      "popup \"Other\"\n item 5 \"Five\"\nend\n");
+  QVERIFY(menu);
+  const auto& items = FirstSubMenu(*menu);
+  QCOMPARE(items.size(), size_t(2));
+  QCOMPARE(items[0].command, 286u);
+  std::vector<unsigned> chosen;
+  const auto built = BuildMenu(items, [&](unsigned command) { chosen.push_back(command); });
+  // Commands are found and the default is followed into sub-menus.
+  QAction* deep = FindCommand(built.get(), 9);
+  QVERIFY(deep);
+  deep->trigger();
+  QCOMPARE(chosen, std::vector<unsigned>{9});
+  QMenu* more = built->actions()[1]->menu();
+  QVERIFY(more);
+  more->setDefaultAction(deep);
+  built->setDefaultAction(built->actions()[1]);
+  QCOMPARE(DefaultCommand(built.get()), 9u);
 }
 
 QTEST_MAIN(TrayIconTest)

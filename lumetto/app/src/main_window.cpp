@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
 #include <QWheelEvent>
 
 #include "corekit/application.h"
@@ -28,6 +27,7 @@
 #include "lumetto/framework/tray_animation.h"
 #include "lumetto/framework/tray_notify_icon.h"
 #include "lumetto/settings_ids.h"
+#include "lumetto_app/accelerators.h"
 #include "lumetto_app/choose_camera_dialog.h"
 #include "lumetto_app/previewer.h"
 #include "lumetto_app/reset_background_notice.h"
@@ -46,7 +46,6 @@ constexpr int kPreviewX = 51, kPreviewY = 55;
 constexpr int kMenuY = 29, kMenuFirstX = 40;
 constexpr unsigned kTrayId = 104, kTrayIcon = 102, kTrayCallback = 1124, kTextTip = 124, kTextBalloon = 107,
                    kTextBalloonTitle = 106, kTextLeave = 265, kHelpAddress = 282, kHelpLinkAddress = 223;
-constexpr unsigned kAcceleratorTable = 117;
 
 struct Placed {
   unsigned command, image;
@@ -99,7 +98,7 @@ bool MainWindow::Create(const std::u16string& command_line) {
   preview_->Begin(command_line, false);
   side_pane_ = new SidePane(GetApplication(), library_, this);
   side_pane_->hide();
-  InstallAccelerators();
+  InstallAccelerators(GetApplication(), kShellAccelerators, this, [this](unsigned command) { DoCommand(command); });
   CreateTray();
   RefreshFromCamera();
   return true;
@@ -159,15 +158,6 @@ void MainWindow::CreateControls() {
   Switch(kModeStill)->raise();
   Switch(kLeftTab)->raise();
   Switch(kRightTab)->raise();
-}
-
-void MainWindow::InstallAccelerators() {
-  const auto table = GetApplication().GetResources().LoadAcceleratorsW(kAcceleratorTable);
-  if (!table) return;
-  for (const APP_CFG::Accelerator& a : *table) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(APP_CFG::AcceleratorKeyText(a))), this);
-    connect(shortcut, &QShortcut::activated, this, [this, command = a.command] { DoCommand(command); });
-  }
 }
 
 void MainWindow::CreateTray() {

@@ -33,6 +33,7 @@ Previewer::~Previewer() { End(false); }
 int Previewer::Begin(std::u16string_view link_parameters, bool start_now) {
   problem_.clear();
   ++generation_;
+  publishedAtBegin_ = published_;
   return link_parameters.empty() ? BeginLocal(start_now) : BeginLinked(link_parameters, start_now);
 }
 
@@ -68,11 +69,12 @@ int Previewer::BeginLinked(std::u16string_view parameters, bool start_now) {
 
   handshake_ = std::make_unique<APP_CFG::IPC::Client>(handshake.c_str());
   receiver_ = std::make_unique<FrameReceiver>([this](const uint8_t*, uint32_t) { ++published_; });
-  receiver_->Start();
+  const bool receiving = receiver_->Start();
   auto link = std::make_unique<LinkPropertySetter>(commands.c_str());
   link_ = link.get();
   setter_ = std::move(link);
-  setter_->SetString(kFrameChannel, receiver_->ChannelName());
+  // No name at all would ask the camera to stop sending.
+  if (receiving) setter_->SetString(kFrameChannel, receiver_->ChannelName());
   ReadLinkedFormat();
   if (start_now) Start();
   return 1;
@@ -114,6 +116,7 @@ void Previewer::End(bool notify) {
   link_ = nullptr;
   setter_.reset();
   linkParameters_.clear();
+  ++generation_;
   SetRunning(false);
 }
 
@@ -158,9 +161,11 @@ void Previewer::TakeLocalFrame(const APP_DSHOW::PreviewFrame& frame) {
 
 void Previewer::OnLocalStreamEnded() {
   // The camera went away (pulled out, or taken by another program): the
-  // camera, begun again, stands the white-frame source in for it.
+  // camera, begun again, stands the white-frame source in for it. A camera
+  // that never gave a picture is not begun again, or it would fail on and on.
+  const bool streamed = published_ != publishedAtBegin_;
   End(false);
-  Begin({}, true);
+  if (streamed) Begin({}, true);
   ShowProblem(LostCameraText());
 }
 

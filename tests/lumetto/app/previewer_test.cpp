@@ -147,10 +147,10 @@ TEST_F(AppTest, LocalModeShowsTheCamerasWhiteFramesWithoutACamera) {
 }
 
 TEST_F(AppTest, ALocalCameraThatGoesAwayGivesTheWhitePictureAndSaysSo) {
-  // The camera brings the application up when it loses its device; as in a
-  // running application, that start finds this copy and ends.
-  lumetto::InstanceLock lock;
-  ASSERT_EQ(lock.Acquire(), lumetto::InstanceLock::Result::kOnlyCopy);
+  // This process is the running application: the camera, losing its device,
+  // starts the program, which then only activates the running copy.
+  lumetto::InstanceLock running;
+  ASSERT_EQ(running.Acquire(), lumetto::InstanceLock::Result::kOnlyCopy);
   const fs::path clip = MakeClip("red.avi", "red");
   ASSERT_EQ(APP_DSHOW::AddFileCamera(clip), 1);
   platform::KeyStore().Write(kSettingsKey, "SourceDevice", platform::RegValue::Sz(platform::ToUtf16(clip.string())));

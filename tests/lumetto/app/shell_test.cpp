@@ -8,6 +8,7 @@
 #include "app_test_env.h"
 #include "lumetto/settings_ids.h"
 #include "lumetto/shell_messages.h"
+#include "lumetto_app/accelerators.h"
 #include "lumetto_app/instance_lock.h"
 #include "lumetto_app/previewer.h"
 #include "lumetto_app/shell_messages.h"
@@ -131,6 +132,23 @@ TEST_F(AppTest, CopyDataWithTheSameParametersClearsTheCameraAndLinkClosedGoesLoc
   EXPECT_FALSE(shell.preview.IsLinked());
   EXPECT_TRUE(shell.preview.IsRunning()) << "the local preview runs";
   EXPECT_NE(shell.preview.Setter(), nullptr);
+}
+
+TEST_F(AppTest, TheAcceleratorTableBecomesTheWindowsShortcuts) {
+  QWidget window;
+  std::vector<unsigned> commands;
+  // The table: F1, Shift+F1, F6, Ctrl+Q, Ctrl+1, Ctrl+2, Ctrl+K.
+  EXPECT_EQ(InstallAccelerators(*application_, kShellAccelerators, &window, [&](unsigned c) { commands.push_back(c); }),
+            7);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
+  QTest::keyClick(&window, Qt::Key_F1);
+  QTest::keyClick(&window, Qt::Key_K);  // no accelerator
+  EXPECT_EQ(commands, (std::vector<unsigned>{222, 57664, 209}));
+  EXPECT_EQ(InstallAccelerators(*application_, 999, &window, [](unsigned) {}), 0);
 }
 
 }  // namespace

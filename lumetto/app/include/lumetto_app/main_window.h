@@ -80,7 +80,6 @@ class MainWindow final : public SkinnedWindow, public ShellWindow {
  private:
   void CreateControls();
   void CreateTray();
-  void InstallAccelerators();
   void SetShape(unsigned shape);
   void MinimizeToTray();
   void RestoreFromTray();

@@ -115,7 +115,8 @@ class Previewer : public QWidget {
   std::unique_ptr<APP_DSHOW::IPropertySetter> setter_;
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> published_{0};  // frames put in front, by any thread
-  uint64_t drawn_ = 0;                  // the published count last repainted
+  uint64_t publishedAtBegin_ = 0;
+  uint64_t drawn_ = 0;  // the published count last repainted
   uint64_t shown_ = 0;
   uint64_t generation_ = 0;  // of the mode, so a late report of an ended one is ignored
   int repaintTimer_ = 0;
