@@ -9,7 +9,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-webengine-dev xvfb xauth fonts-dejavu-core
+  qt6-base-dev qt6-webengine-dev xvfb xauth xdotool fonts-dejavu-core
   dpkg-dev file systemd
   zip unzip python3 python3-pil
 )

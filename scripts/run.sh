@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the virtual camera through
-# lumetto-vcam into a short video file and a PNG of its last frame, with the
-# default skin's movie in front. The camera is the machine's first camera, or
+# Installs what is needed, builds, and starts the desktop application when
+# there is a display (DISPLAY or WAYLAND_DISPLAY); without one it runs the
+# virtual camera through lumetto-vcam into a short video file and a PNG of its
+# last frame, with the default skin's movie in front. The camera is the machine's first camera, or
 # the white-frame source when there is none; with --scene it is the built-in
 # demo scene (a figure walking through a room) played as a file camera, with
 # a picture behind the figure. Settings and logs stay in the output folder,
-# so the user's own settings are left alone.
+# so the user's own settings and skins are left alone.
 # Usage: scripts/run.sh [--scene] [OUTPUT_FOLDER]   (default ./demo-out)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,7 @@ out=$(realpath -m "${1:-demo-out}")
 mkdir -p "$out"
 
 export GST_PLUGIN_PATH="$here/build/camsource:$here/build/motionfx"
-export XDG_CONFIG_HOME="$out/config" XDG_STATE_HOME="$out/state"
+export XDG_CONFIG_HOME="$out/config" XDG_STATE_HOME="$out/state" XDG_DATA_HOME="$out/data"
 settings=build/tools/lumetto-settings/lumetto-settings
 movie="$here/build/resources/default-skin/green_leaf_frame_with_butterflies_foreground.swf"
 "$settings" set ForegroundMovie "$movie" >/dev/null
@@ -36,5 +37,9 @@ if [ "$scene" = 1 ]; then
 fi
 
 "$settings" devices
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "starting the desktop application (settings in $out)"
+  exec build/bin/lumetto
+fi
 build/tools/lumetto-vcam/lumetto-vcam --standalone --frames 55 --output "$out/vcam.avi" --snapshot "$out/vcam.png"
 echo "wrote $out/vcam.avi (55 frames of the virtual camera) and $out/vcam.png (its last frame)"

@@ -15,6 +15,7 @@
 #include "camsource/settings_property_set.h"
 #include "capture_graph.h"
 #include "lumetto/settings_ids.h"
+#include "platform/report.h"
 #include "setuphooks/registry_updater.h"
 #include "setuphooks/skype_config_updater.h"
 #include "video_caps.h"
@@ -75,7 +76,13 @@ Output::Output()
     return OutputFormat{f.bits, f.width, f.height};
   };
   hooks.changeSourceDevice = [this] { return graph.ChangeSourceDevice(Current()); };
+  // Also before the camera opens (a preview graph sets it right after
+  // building): the link made on opening then starts stand-alone.
   hooks.setStandAlone = [this] {
+    {
+      std::lock_guard lock(stateLock);
+      standAlone = true;
+    }
     if (link) link->SetStandAlone();
   };
   settings = std::make_unique<SettingsPropertySet>(PropertyBag::Create(platform::KeyStore(), kSettingsKey),
@@ -162,8 +169,13 @@ gboolean Start(GstBaseSrc* src) {
     return TRUE;
   }
   if (!out.graph.Start(out.Current())) {
+    const std::string reason = out.graph.Errors().GetLastError().GetDescription();
     GST_WARNING_OBJECT(src, "the capture graph does not start on the camera (%s): the white-frame source stands in",
-                       out.graph.Errors().GetLastError().GetDescription().c_str());
+                       reason.c_str());
+    // A camera another program holds opens only here; the user is told, as
+    // when it cannot be bound at all.
+    if (!out.graph.UsesWhiteSource())
+      platform::Report("Could not start the source device.\n" + reason, "Lumetto VCam Filter");
     out.graph.MarkForReset();
     out.graph.Reset();
     if (!out.graph.BuildOnWhiteSource(false) || !out.graph.Start(out.Current())) {

@@ -65,4 +65,11 @@ int Application::AddTrayIcon() {
   return 1;
 }
 
+int Application::AddTrayIcon(TrayIconMaker make) {
+  if (!resources_ || !make) return 0;
+  tray_.reset();
+  tray_ = make(*resources_);
+  return tray_ ? 1 : 0;
+}
+
 }  // namespace APP_CFG

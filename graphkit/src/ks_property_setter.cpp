@@ -19,6 +19,7 @@ int KsPropertySetter::Get(uint32_t id, void* data, uint32_t size, uint32_t* retu
 
 int KsPropertySetter::SetInt32(uint32_t id, int32_t value) { return Set(id, &value, sizeof value); }
 int KsPropertySetter::SetByte(uint32_t id, uint8_t value) { return Set(id, &value, sizeof value); }
+int KsPropertySetter::SetBytes(uint32_t id, const void* data, uint32_t size) { return Set(id, data, size); }
 
 // Text sizes in the settings set count characters, the terminator included.
 int KsPropertySetter::SetString(uint32_t id, std::u16string_view text) {

@@ -17,6 +17,7 @@ class KsPropertySetter final : public IPropertySetter {
 
   int SetInt32(uint32_t id, int32_t value) override;
   int SetByte(uint32_t id, uint8_t value) override;
+  int SetBytes(uint32_t id, const void* data, uint32_t size) override;
   int SetString(uint32_t id, std::u16string_view text) override;
   int GetInt32(uint32_t id, int32_t& value) override;
   int GetByte(uint32_t id, uint8_t& value) override;

@@ -25,13 +25,22 @@ bool WaitReady(int fd, short events, Clock::time_point deadline) {
   return poll(&p, 1, int(left)) == 1 && (p.revents & events);
 }
 
+std::filesystem::path SocketFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime == '/' ? std::filesystem::path(runtime) / "lumetto"
+                                    : std::filesystem::path("/tmp") / ("lumetto-" + std::to_string(geteuid()));
+}
+
 }  // namespace
 
+std::optional<std::filesystem::path> MakeShellSocketPath() {
+  // A folder that is there already (ours or not) is judged as it is.
+  mkdir(SocketFolder().c_str(), 0700);
+  return ShellSocketPath();
+}
+
 std::optional<std::filesystem::path> ShellSocketPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path folder = runtime && *runtime == '/'
-                                           ? std::filesystem::path(runtime) / "lumetto"
-                                           : std::filesystem::path("/tmp") / ("lumetto-" + std::to_string(geteuid()));
+  const std::filesystem::path folder = SocketFolder();
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
     return std::nullopt;

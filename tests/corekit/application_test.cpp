@@ -46,6 +46,24 @@ TEST_F(ApplicationTest, ConfigurationFileExistingOrCreated) {
   EXPECT_EQ(g_initialised, 1);
 }
 
+// The desktop layer gives its own kind of icon, made on the same resources.
+TEST_F(ApplicationTest, TrayIconOfTheDesktopLayersKind) {
+  struct DesktopIcon : CTrayNotifyIcon {
+    using CTrayNotifyIcon::CTrayNotifyIcon;
+    int OnTrayNotification(unsigned, long) override { return 7; }
+  };
+  const auto make = [](Resources& r) -> std::unique_ptr<CTrayNotifyIcon> { return std::make_unique<DesktopIcon>(r); };
+  Application app(nullptr);
+  EXPECT_EQ(app.AddTrayIcon(make), 0);
+  app.SetResources(Wide(kLocales + "/en-us.lres").c_str(), 1033);
+  ASSERT_TRUE(app.HasResources());
+  EXPECT_EQ(app.AddTrayIcon(make), 1);
+  EXPECT_EQ(app.GetTrayIcon().OnTrayNotification(1, 0), 7);
+  EXPECT_EQ(&app.GetTrayIcon().GetResources(), &app.GetResources());
+  EXPECT_EQ(app.AddTrayIcon([](Resources&) { return std::unique_ptr<CTrayNotifyIcon>(); }), 0);
+  EXPECT_FALSE(app.HasTrayIcon());
+}
+
 TEST_F(ApplicationTest, TrayIconNeedsResourcesAndResourcesReplaceEachOther) {
   Application app(nullptr);
   EXPECT_EQ(app.AddTrayIcon(), 0);

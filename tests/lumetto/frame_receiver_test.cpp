@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -69,6 +70,11 @@ TEST(FrameReceiver, WholeFramesTornFramesAndPausing) {
   SendFrame(camera, first);
   ASSERT_TRUE(WaitFor([&] { return received.Count() == 1; }));
   EXPECT_EQ(received.At(0), first);
+  // The whole frame is also the front buffer another thread draws from.
+  receiver.Frames().ReadFront([&](const uint8_t* frame, const FrameFormat& format) {
+    EXPECT_EQ(format.Bytes(), 131072u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), frame));
+  });
 
   // A frame cut short runs into the next one: both are dropped, the one
   // after arrives whole.

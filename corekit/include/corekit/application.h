@@ -59,6 +59,9 @@ class Application {
   // 0 without resources; otherwise makes the tray icon object on them
   // (replacing an earlier one) and returns 1. Nothing is shown yet.
   int AddTrayIcon();
+  // The same with the icon object `make` gives: the desktop layer's own.
+  using TrayIconMaker = std::unique_ptr<CTrayNotifyIcon> (*)(Resources& resources);
+  int AddTrayIcon(TrayIconMaker make);
 
  private:
   void ReleaseResources();

@@ -15,7 +15,9 @@ class CTrayNotifyIcon {
   CTrayNotifyIcon(const CTrayNotifyIcon&) = delete;
   CTrayNotifyIcon& operator=(const CTrayNotifyIcon&) = delete;
 
-  virtual void OnTrayNotification(unsigned int id, long mouse_message) {}
+  // 1 when id is this icon's and the click was handled; the desktop layer's
+  // icon handles them, this one has none.
+  virtual int OnTrayNotification(unsigned int id, long mouse_message) { return 0; }
 
   Resources& GetResources() const { return resources_; }
 

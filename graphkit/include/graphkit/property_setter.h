@@ -16,6 +16,8 @@ class IPropertySetter {
 
   virtual int SetInt32(uint32_t id, int32_t value) = 0;
   virtual int SetByte(uint32_t id, uint8_t value) = 0;
+  // Raw bytes of the value (a double setting's eight).
+  virtual int SetBytes(uint32_t id, const void* data, uint32_t size) = 0;
   // Sent with its terminating zero.
   virtual int SetString(uint32_t id, std::u16string_view text) = 0;
   virtual int GetInt32(uint32_t id, int32_t& value) = 0;

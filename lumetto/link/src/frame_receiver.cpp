@@ -32,7 +32,7 @@ bool FrameReceiver::SetFormat(uint32_t bits, uint32_t width, uint32_t height) {
   const uint64_t bytes = uint64_t(bits) * width * height / 8;
   if ((bits != 24 && bits != 32) || width == 0 || height == 0 || bytes > kMaxFrameBytes) return false;
   std::lock_guard lock(frameLock_);
-  frame_.assign(size_t(bytes), 0);
+  frames_.Resize({bits, width, height});
   frameBytes_ = uint32_t(bytes);
   return true;
 }
@@ -55,7 +55,9 @@ void FrameReceiver::ReadFrames() {
       continue;
     }
     ++received_;
-    if (!paused_ && handler_) handler_(frame_.data(), frameBytes_);
+    if (paused_) continue;
+    frames_.Publish();
+    if (handler_) handler_(frames_.Front(), frameBytes_);
   }
 }
 
@@ -64,7 +66,7 @@ bool FrameReceiver::ReadFrame(Block* block) {
   uint64_t got = 0;
   for (;;) {
     const uint32_t length = LengthOf(block);
-    if (got + length <= wanted) std::memcpy(frame_.data() + got, block->payload, length);
+    if (got + length <= wanted) std::memcpy(frames_.Back() + got, block->payload, length);
     got += length;
     server_.ReturnBlock(block);
     // A short block ends the frame; past the frame's size it is broken, and

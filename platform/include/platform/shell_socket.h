@@ -14,6 +14,9 @@ namespace platform {
 // Where the socket is; none when its folder is missing, not ours, or open to
 // other users (then there is nobody we would trust to tell).
 std::optional<std::filesystem::path> ShellSocketPath();
+// The same, first creating the folder owner-only when it is missing: for the
+// running application, which listens there and keeps its lock file beside.
+std::optional<std::filesystem::path> MakeShellSocketPath();
 
 // Sends one line (without its newline) and waits up to timeout_ms for the
 // answer line. True when the receiver answered "0"; false when there is no

@@ -1,8 +1,9 @@
 // FrameReceiver: the desktop application's end of the frame stream in
 // linked mode. It serves a frame channel; each time the camera signals a
 // frame (the channel's done event), its listener thread reads the frame's
-// blocks into one buffer and hands the whole frame to a callback. Frames keep
-// being read while paused, and are dropped.
+// blocks into the back one of two buffers; a whole frame becomes the front
+// one, which a window may draw from on its own thread, and is handed to a
+// callback. Frames keep being read while paused, and are dropped.
 //
 // A frame is a run of full 64 KiB blocks ended by a short (maybe empty)
 // block. A frame that arrives short or long (the camera gave up on a block,
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "corekit/ipc.h"
+#include "lumetto_link/frame_buffers.h"
 
 class FrameReceiver {
  public:
@@ -43,6 +45,8 @@ class FrameReceiver {
   // a size within kMaxFrameBytes; false (format unchanged) otherwise.
   bool SetFormat(uint32_t bits, uint32_t width, uint32_t height);
   uint32_t FrameBytes() const { return frameBytes_; }
+  // The last whole frame and its format, for drawing from any thread.
+  const FrameBuffers& Frames() const { return frames_; }
   void SetPaused(bool paused) { paused_ = paused; }
 
   uint64_t FramesReceived() const { return received_; }
@@ -58,8 +62,8 @@ class FrameReceiver {
   FrameHandler handler_;
   APP_CFG::IPC::Server server_;
   APP_CFG::IPC::Listener listener_{&FrameReceiver::OnFrameSignal, this, false};
-  std::mutex frameLock_;  // the buffer and its size, between SetFormat and the listener
-  std::vector<uint8_t> frame_;
+  std::mutex frameLock_;  // the back buffer and the format, between SetFormat and the listener
+  FrameBuffers frames_;
   std::atomic<uint32_t> frameBytes_{0};
   std::atomic<bool> paused_{false};
   std::atomic<uint64_t> received_{0};
