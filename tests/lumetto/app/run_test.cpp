@@ -37,7 +37,10 @@ struct Window final : ShellWindow {
   }
   void Show(bool minimized) override {
     steps_.push_back(minimized ? "show minimized" : "show");
-    QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
+    // Again and again: a box shown before the loop runs takes the first
+    // exit for its own loop.
+    QObject::connect(&quit_, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    quit_.start(50);
     // A library's report from any thread (the camera's, in local mode).
     std::thread([] { platform::Report("The camera is busy.", "Lumetto VCam Filter"); }).join();
   }
@@ -48,6 +51,7 @@ struct Window final : ShellWindow {
   Previewer preview_;
   Steps& steps_;
   bool begin_;
+  QTimer quit_;
 };
 
 struct Parts final : DesktopParts {
