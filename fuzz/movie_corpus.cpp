@@ -86,7 +86,8 @@ std::vector<uint8_t> ButtonsFiltersAndFields() {
   mapped.bitmapId = w.MappedBitmap(3, 2, {{10, 20, 30, 255}, {200, 100, 50, 128}}, {0, 1, 0, 1, 0, 1}, true);
   mapped.scaleX = mapped.scaleY = 8;
   Place blurred{.id = w.Shape({Path::Rect(40, 0, 24, 16)}, mapped), .rotation = 30};
-  blurred.filters = {{Filter::Kind::Blur, 6, 3, 2, {}}, {Filter::Kind::ColorMatrix, 0, 0, 0, std::vector<float>(20, 0.5f)}};
+  blurred.filters = {{Filter::Kind::Blur, 6, 3, 2, {}},
+                     {Filter::Kind::ColorMatrix, 0, 0, 0, std::vector<float>(20, 0.5f)}};
   w.PlaceObject(1, {w.Button(red, blue)});
   w.PlaceObject(2, blurred);
   EditText field;
@@ -116,24 +117,82 @@ std::vector<uint8_t> ObjectsAndBitmaps() {
     return Join({out, PushNumber(double(parts.size())), GetVariable("flash"), PushString(package), GetMember(),
                  PushString(kind), NewMethod()});
   };
-  const auto gradient = Join({PushString("matrixType"), PushString("box"), PushString("w"), PushNumber(50),
-                              PushString("h"), PushNumber(50), PushNumber(3), InitObject(), PushNumber(255),
-                              PushNumber(0), PushNumber(2), InitArray(), PushNumber(100), PushNumber(50),
-                              PushNumber(2), InitArray(), PushNumber(0xFF), PushNumber(0xFF0000), PushNumber(2),
-                              InitArray(), PushString("radial"), PushNumber(5), PushString("beginGradientFill"),
-                              CallFunction(), Pop(), Call("", "lineTo", {50.0, 0.0}), Call("", "lineTo", {50.0, 50.0}),
+  const auto gradient = Join({PushString("matrixType"),
+                              PushString("box"),
+                              PushString("w"),
+                              PushNumber(50),
+                              PushString("h"),
+                              PushNumber(50),
+                              PushNumber(3),
+                              InitObject(),
+                              PushNumber(255),
+                              PushNumber(0),
+                              PushNumber(2),
+                              InitArray(),
+                              PushNumber(100),
+                              PushNumber(50),
+                              PushNumber(2),
+                              InitArray(),
+                              PushNumber(0xFF),
+                              PushNumber(0xFF0000),
+                              PushNumber(2),
+                              InitArray(),
+                              PushString("radial"),
+                              PushNumber(5),
+                              PushString("beginGradientFill"),
+                              CallFunction(),
+                              Pop(),
+                              Call("", "lineTo", {50.0, 0.0}),
+                              Call("", "lineTo", {50.0, 50.0}),
                               Call("", "endFill", {})});
   w.Action(Join({DefineFunction2("P", Join({GetVariable("this"), PushString("v"), PushNumber(3), SetMember()})),
-                 GetVariable("P"), PushString("prototype"), GetMember(), PushString("k"), PushNumber(4), SetMember(),
-                 PushString("p"), PushNumber(0), PushString("P"), NewObject(), SetVariable(), PushString("a"),
-                 PushString("x"), PushNumber(2), PushNumber(2), InitArray(), SetVariable(),
-                 Call("a", "push", {std::string("y")}), PushString("bd"), PushNumber(0xFF00FF00), PushNumber(1),
-                 PushNumber(20), PushNumber(20), PushNumber(4), GetVariable("flash"), PushString("display"),
-                 GetMember(), PushString("BitmapData"), NewMethod(), SetVariable(), PushNumber(0xFFFF0000),
-                 geom("geom", "Rectangle", {5, 5, 10, 10}), PushNumber(2), GetVariable("bd"), PushString("fillRect"),
-                 CallMethod(), Pop(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
-                 PushString("attachBitmap"), CallMethod(), Pop(), PushString("onEnterFrame"),
-                 DefineFunction2("", gradient), SetVariable()}));
+                 GetVariable("P"),
+                 PushString("prototype"),
+                 GetMember(),
+                 PushString("k"),
+                 PushNumber(4),
+                 SetMember(),
+                 PushString("p"),
+                 PushNumber(0),
+                 PushString("P"),
+                 NewObject(),
+                 SetVariable(),
+                 PushString("a"),
+                 PushString("x"),
+                 PushNumber(2),
+                 PushNumber(2),
+                 InitArray(),
+                 SetVariable(),
+                 Call("a", "push", {std::string("y")}),
+                 PushString("bd"),
+                 PushNumber(0xFF00FF00),
+                 PushNumber(1),
+                 PushNumber(20),
+                 PushNumber(20),
+                 PushNumber(4),
+                 GetVariable("flash"),
+                 PushString("display"),
+                 GetMember(),
+                 PushString("BitmapData"),
+                 NewMethod(),
+                 SetVariable(),
+                 PushNumber(0xFFFF0000),
+                 geom("geom", "Rectangle", {5, 5, 10, 10}),
+                 PushNumber(2),
+                 GetVariable("bd"),
+                 PushString("fillRect"),
+                 CallMethod(),
+                 Pop(),
+                 PushNumber(1),
+                 GetVariable("bd"),
+                 PushNumber(2),
+                 GetVariable("_root"),
+                 PushString("attachBitmap"),
+                 CallMethod(),
+                 Pop(),
+                 PushString("onEnterFrame"),
+                 DefineFunction2("", gradient),
+                 SetVariable()}));
   w.ShowFrame();
   w.ShowFrame();
   return w.Finish(false);
@@ -147,8 +206,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::pair<const char*, std::vector<uint8_t>> starters[] = {
-      {"shapes", Shapes()}, {"sprite-mask-text", SpriteMaskAndText()}, {"mouse-script", MouseScript()},
-      {"buttons-filters-fields", ButtonsFiltersAndFields()}, {"objects-bitmaps", ObjectsAndBitmaps()}};
+      {"shapes", Shapes()},
+      {"sprite-mask-text", SpriteMaskAndText()},
+      {"mouse-script", MouseScript()},
+      {"buttons-filters-fields", ButtonsFiltersAndFields()},
+      {"objects-bitmaps", ObjectsAndBitmaps()}};
   for (const auto& [name, movie] : starters) {
     const std::string path = std::string(argv[1]) + "/" + name + ".swf";
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -18,7 +18,7 @@ namespace {
 // camera module is installed in (set by the build for this installation).
 constexpr const char* kApplicationName = "lumetto";
 constexpr const char* kFromModuleFolders[] = {".", LUMETTO_BINDIR_FROM_PLUGINDIR, LUMETTO_BINDIR_FROM_LIBDIR,
-                                             LUMETTO_BINDIR_FROM_BUILD_PLUGINDIR};
+                                              LUMETTO_BINDIR_FROM_BUILD_PLUGINDIR};
 
 // Gets arrive as "39 + id" with the value size wanted.
 constexpr uint32_t kGetBase = 39;

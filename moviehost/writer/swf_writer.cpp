@@ -362,7 +362,7 @@ uint16_t Writer::EditText(const swfwriter::EditText& f) {
   b.Color(f.color, true);
   b.U8(uint8_t(f.align));
   b.U16(0), b.U16(0), b.U16(0), b.U16(0);  // margins, indent, leading
-  b.U8(0);  // no variable
+  b.U8(0);                                 // no variable
   for (char ch : f.text) b.U8(uint8_t(ch));
   b.U8(0);
   Tag(37, b.out);  // DefineEditText
@@ -577,7 +577,7 @@ std::vector<uint8_t> Call(const std::string& object, const std::string& method, 
   std::vector<uint8_t> out;
   for (auto it = args.rbegin(); it != args.rend(); ++it) {
     const auto part = std::holds_alternative<double>(*it) ? PushNumber(std::get<double>(*it))
-                                                           : PushString(std::get<std::string>(*it));
+                                                          : PushString(std::get<std::string>(*it));
     out.insert(out.end(), part.begin(), part.end());
   }
   const auto count = PushNumber(double(args.size()));

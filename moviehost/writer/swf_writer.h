@@ -165,11 +165,11 @@ std::vector<uint8_t> GetMember();    // object, then name
 std::vector<uint8_t> SetMember();    // object, name, then value
 // args (last first), their count, object, method name; leaves the result.
 std::vector<uint8_t> CallMethod();
-std::vector<uint8_t> CallFunction();  // args (last first), their count, name; leaves the result
-std::vector<uint8_t> NewObject();  // args (last first), their count, class name
-std::vector<uint8_t> NewMethod();  // args (last first), their count, object, class name
-std::vector<uint8_t> InitArray();  // elements (last first), then their count
-std::vector<uint8_t> InitObject();  // name, value pairs, then their count
+std::vector<uint8_t> CallFunction();              // args (last first), their count, name; leaves the result
+std::vector<uint8_t> NewObject();                 // args (last first), their count, class name
+std::vector<uint8_t> NewMethod();                 // args (last first), their count, object, class name
+std::vector<uint8_t> InitArray();                 // elements (last first), then their count
+std::vector<uint8_t> InitObject();                // name, value pairs, then their count
 std::vector<uint8_t> StoreRegister(uint8_t reg);  // keeps the value on the stack
 std::vector<uint8_t> PushRegister(uint8_t reg);
 // Jumps `skip` bytes forward when the value on the stack is true.

@@ -80,8 +80,12 @@ void CentredText(cairo_t* cr, const char* text, double x, double y, double size,
 }
 
 Look LookOf(int state, bool on) {
-  Look look{on ? colour::kAccentTop : colour::kFaceTop, on ? colour::kAccentBottom : colour::kFaceBottom,
-            on ? 0xFFFFFFu : colour::kText, on ? 0.35 : 0.16, false, false};
+  Look look{on ? colour::kAccentTop : colour::kFaceTop,
+            on ? colour::kAccentBottom : colour::kFaceBottom,
+            on ? 0xFFFFFFu : colour::kText,
+            on ? 0.35 : 0.16,
+            false,
+            false};
   switch (state) {
     case kPressed:
       look.top = Shade(look.top, 0.78), look.bottom = Shade(look.bottom, 0.78);

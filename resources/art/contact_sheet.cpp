@@ -25,17 +25,22 @@ struct Placed {
   const char* caption;
 };
 constexpr Placed kShellControls[] = {
-    {127, 387, 16, nullptr}, {132, 362, 16, nullptr}, {134, 34, 381, "Show skins"}, {137, 263, 381, "Send picture"},
-    {139, 167, 358, "Reset"}, {151, 73, 310, nullptr}, {150, 237, 310, nullptr}, {156, 397, 51, nullptr},
-    {163, 417, 53, nullptr}, {154, 0, 51, nullptr}, {162, 0, 53, nullptr}, {176, 51, 466, "Help and tips"},
+    {127, 387, 16, nullptr},  {132, 362, 16, nullptr}, {134, 34, 381, "Show skins"}, {137, 263, 381, "Send picture"},
+    {139, 167, 358, "Reset"}, {151, 73, 310, nullptr}, {150, 237, 310, nullptr},     {156, 397, 51, nullptr},
+    {163, 417, 53, nullptr},  {154, 0, 51, nullptr},   {162, 0, 53, nullptr},        {176, 51, 466, "Help and tips"},
     {278, 60, 0, "Lumetto"},
 };
 struct Words {
   int x, y;
   const char* text;
 };
-constexpr Words kShellTexts[] = {{97, 312, "Moving background"}, {261, 312, "Still background"}, {40, 29, "Camera"},
-                                  {96, 29, "Skins"}, {140, 29, "Settings"}, {198, 29, "Help"}, {238, 29, "About"}};
+constexpr Words kShellTexts[] = {{97, 312, "Moving background"},
+                                 {261, 312, "Still background"},
+                                 {40, 29, "Camera"},
+                                 {96, 29, "Skins"},
+                                 {140, 29, "Settings"},
+                                 {198, 29, "Help"},
+                                 {238, 29, "About"}};
 
 const Picture* Find(const std::vector<Picture>& pictures, uint32_t number) {
   for (const Picture& picture : pictures)
@@ -71,8 +76,8 @@ Surface ShellMockup(const std::vector<Picture>& pictures, uint32_t number) {
     for (const Placed& c : kShellControls) {
       const bool left = c.number == 154 || c.number == 162, right = c.number == 156 || c.number == 163;
       if ((number == 171 && right) || (number == 173 && left)) continue;
-      const uint32_t shown = (number == 171 && c.number == 154) || (number == 173 && c.number == 156) ? c.number + 1
-                                                                                                     : c.number;
+      const uint32_t shown =
+          (number == 171 && c.number == 154) || (number == 173 && c.number == 156) ? c.number + 1 : c.number;
       const Picture* picture = Find(pictures, shown);
       if (!picture) continue;
       cairo_set_source_surface(cr, picture->surface.get(), c.x, c.y);

@@ -8,9 +8,7 @@ namespace {
 
 using namespace shell;
 
-void BodyGradient(cairo_t* cr, double y) {
-  SetVertical(cr, -y, colour::kBodyTop, kHeight - y, colour::kBodyBottom);
-}
+void BodyGradient(cairo_t* cr, double y) { SetVertical(cr, -y, colour::kBodyTop, kHeight - y, colour::kBodyBottom); }
 
 void Body(cairo_t* cr, double x) {
   RoundedRect(cr, x + 0.5, 0.5, kBodyWidth - 1, kHeight - 1, kRadius);

@@ -134,7 +134,9 @@ void About(cairo_t* cr) {
 
 }  // namespace
 
-void AddSplash(std::vector<Picture>& out) { out.push_back({Kind::Png, 108, 0, Draw(kSplashWidth, kSplashHeight, Splash)}); }
+void AddSplash(std::vector<Picture>& out) {
+  out.push_back({Kind::Png, 108, 0, Draw(kSplashWidth, kSplashHeight, Splash)});
+}
 
 void AddAbout(std::vector<Picture>& out) { out.push_back({Kind::Png, 227, 0, Draw(kAboutWidth, kAboutHeight, About)}); }
 

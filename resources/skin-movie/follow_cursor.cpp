@@ -30,9 +30,9 @@ std::vector<uint8_t> Ease(const char* mouse, int property, double lo, double hi,
 std::vector<uint8_t> FollowBody() {
   // Heading from the distance left: atan2(dy, dx) in degrees, a quarter turn
   // on as the head points up; only while far enough to have a direction.
-  const auto turn = Join({PushRegister(1), PushRegister(2), PushNumber(2), GetVariable("Math"), PushString("atan2"),
-                          CallMethod(), PushNumber(180 / 3.14159265358979), Multiply(), PushNumber(90), Add(),
-                          SetProperty(kFollower, kRotation)});
+  const auto turn =
+      Join({PushRegister(1), PushRegister(2), PushNumber(2), GetVariable("Math"), PushString("atan2"), CallMethod(),
+            PushNumber(180 / 3.14159265358979), Multiply(), PushNumber(90), Add(), SetProperty(kFollower, kRotation)});
   return Join({Ease("_xmouse", kX, kMargin, kWidth - kMargin, 1), Ease("_ymouse", kY, kMargin, kHeight - kMargin, 2),
                PushRegister(1), PushDuplicate(), Multiply(), PushRegister(2), PushDuplicate(), Multiply(), Add(),
                PushNumber(4), Greater(), Not(), If(int16_t(turn.size())), turn});

@@ -16,7 +16,12 @@ using sound::Tone;
 // octave below for warmth.
 sound::Samples Ding() {
   sound::Samples s;
-  sound::Add(s, Tone{.length = 0.9, .from = 1318.5, .to = 1318.5, .amplitude = 1, .attack = 0.003, .decay = 0.32,
+  sound::Add(s, Tone{.length = 0.9,
+                     .from = 1318.5,
+                     .to = 1318.5,
+                     .amplitude = 1,
+                     .attack = 0.003,
+                     .decay = 0.32,
                      .partials = {{1, 1}, {2.0, 0.22}, {2.756, 0.28}, {5.404, 0.07}}});
   sound::Add(s, Tone{.length = 0.9, .from = 659.25, .to = 659.25, .amplitude = 0.3, .attack = 0.006, .decay = 0.4});
   return s;
@@ -26,20 +31,33 @@ sound::Samples Ding() {
 // later.
 sound::Samples OpenPane() {
   sound::Samples s;
-  sound::Add(s, Tone{.length = 0.34, .from = 587.33, .to = 880, .glide = 0.11, .amplitude = 0.8, .attack = 0.012,
-                     .decay = 0.12, .partials = {{1, 1}, {2, 0.18}, {3, 0.05}}});
-  sound::Add(s, Tone{.at = 0.08, .length = 0.3, .from = 1760, .to = 1760, .amplitude = 0.25, .attack = 0.004,
-                     .decay = 0.09});
+  sound::Add(s, Tone{.length = 0.34,
+                     .from = 587.33,
+                     .to = 880,
+                     .glide = 0.11,
+                     .amplitude = 0.8,
+                     .attack = 0.012,
+                     .decay = 0.12,
+                     .partials = {{1, 1}, {2, 0.18}, {3, 0.05}}});
+  sound::Add(
+      s, Tone{.at = 0.08, .length = 0.3, .from = 1760, .to = 1760, .amplitude = 0.25, .attack = 0.004, .decay = 0.09});
   return s;
 }
 
 // The pane slides back: the same note falling, and its lower octave.
 sound::Samples ClosePane() {
   sound::Samples s;
-  sound::Add(s, Tone{.length = 0.34, .from = 880, .to = 587.33, .glide = 0.11, .amplitude = 0.8, .attack = 0.012,
-                     .decay = 0.12, .partials = {{1, 1}, {2, 0.18}, {3, 0.05}}});
-  sound::Add(s, Tone{.at = 0.08, .length = 0.3, .from = 293.66, .to = 293.66, .amplitude = 0.35, .attack = 0.006,
-                     .decay = 0.1});
+  sound::Add(s, Tone{.length = 0.34,
+                     .from = 880,
+                     .to = 587.33,
+                     .glide = 0.11,
+                     .amplitude = 0.8,
+                     .attack = 0.012,
+                     .decay = 0.12,
+                     .partials = {{1, 1}, {2, 0.18}, {3, 0.05}}});
+  sound::Add(
+      s,
+      Tone{.at = 0.08, .length = 0.3, .from = 293.66, .to = 293.66, .amplitude = 0.35, .attack = 0.006, .decay = 0.1});
   return s;
 }
 

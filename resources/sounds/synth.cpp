@@ -46,16 +46,17 @@ std::vector<uint8_t> Wav(const Samples& samples, double peak) {
   Put(out, 36 + data_bytes, 4);
   Put(out, "WAVE");
   Put(out, "fmt ");
-  Put(out, 16, 4);          // the format chunk's size
-  Put(out, 1, 2);           // PCM
-  Put(out, 1, 2);           // one channel
+  Put(out, 16, 4);  // the format chunk's size
+  Put(out, 1, 2);   // PCM
+  Put(out, 1, 2);   // one channel
   Put(out, kRate, 4);
-  Put(out, kRate * 2, 4);   // bytes a second
-  Put(out, 2, 2);           // bytes a frame
-  Put(out, 16, 2);          // bits a sample
+  Put(out, kRate * 2, 4);  // bytes a second
+  Put(out, 2, 2);          // bytes a frame
+  Put(out, 16, 2);         // bits a sample
   Put(out, "data");
   Put(out, data_bytes, 4);
-  for (float s : samples) Put(out, uint32_t(uint16_t(int16_t(std::lround(std::clamp(s * gain, -1.0, 1.0) * 32767)))), 2);
+  for (float s : samples)
+    Put(out, uint32_t(uint16_t(int16_t(std::lround(std::clamp(s * gain, -1.0, 1.0) * 32767)))), 2);
   return out;
 }
 

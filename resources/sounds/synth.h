@@ -14,13 +14,13 @@ inline constexpr int kRate = 44100;
 using Samples = std::vector<float>;
 
 struct Tone {
-  double at = 0;            // seconds from the start of the sound
-  double length = 0.5;      // seconds, the last few milliseconds faded out
+  double at = 0;                // seconds from the start of the sound
+  double length = 0.5;          // seconds, the last few milliseconds faded out
   double from = 440, to = 440;  // pitch in hertz, gliding from one to the other
-  double glide = 0;         // seconds the glide takes (exponential in pitch)
+  double glide = 0;             // seconds the glide takes (exponential in pitch)
   double amplitude = 1;
-  double attack = 0.005;    // seconds to full loudness
-  double decay = 0.3;       // seconds for the loudness to fall to 1/e
+  double attack = 0.005;  // seconds to full loudness
+  double decay = 0.3;     // seconds for the loudness to fall to 1/e
   // Partials: frequency ratio and loudness; higher ones die away sooner.
   std::vector<std::pair<double, double>> partials{{1, 1}};
 };

@@ -319,7 +319,8 @@ bool WriteNumberedClip(const std::string& clip) {
   }
   const bool written = pipeline_run::PlayToEnd("filesrc location=\"" + raw +
                                                "\" ! rawvideoparse width=320 height=240 format=bgr framerate=15/1 ! "
-                                               "avimux ! filesink location=\"" + clip + "\"") == GST_MESSAGE_EOS;
+                                               "avimux ! filesink location=\"" +
+                                               clip + "\"") == GST_MESSAGE_EOS;
   fs::remove(raw);
   return written;
 }
@@ -382,8 +383,8 @@ TEST_F(VcamSource, SwitchesBetweenPlaceholderAndCameraWithoutLosingOrRepeatingFr
     whiteBefore = record.white;
   }
   ASSERT_TRUE(record.WaitFor(record.white, whiteBefore + 5));
-  GstMessage* ended = gst_bus_pop_filtered(gst_element_get_bus(pipeline),
-                                           GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  GstMessage* ended =
+      gst_bus_pop_filtered(gst_element_get_bus(pipeline), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   EXPECT_EQ(ended, nullptr) << "the stream goes on across both switches";
   if (ended) gst_message_unref(ended);
   gst_element_set_state(pipeline, GST_STATE_NULL);

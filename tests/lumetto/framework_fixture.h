@@ -19,8 +19,8 @@ namespace framework_test {
 struct Picture {
   uint32_t number;
   int width, height;
-  uint32_t argb;                  // every pixel
-  bool clear_corner = false;      // the top-left pixel fully transparent
+  uint32_t argb;              // every pixel
+  bool clear_corner = false;  // the top-left pixel fully transparent
 };
 
 inline std::vector<uint8_t> Png(const Picture& p) {
@@ -47,8 +47,7 @@ inline constexpr const char* kTrayMenu =
 
 class Library {
  public:
-  Library(const std::vector<Picture>& pictures,
-          const std::vector<std::pair<uint32_t, std::string>>& strings,
+  Library(const std::vector<Picture>& pictures, const std::vector<std::pair<uint32_t, std::string>>& strings,
           const std::vector<std::pair<uint32_t, std::string>>& tooltips = {}) {
     // Entries keep spans into these buffers until the library is laid out.
     for (const Picture& p : pictures) buffers_.push_back(Png(p));

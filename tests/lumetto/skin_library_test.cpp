@@ -63,7 +63,9 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-uint32_t CentrePixel(const APP_GUI::ArgbBitmap& bitmap) { return bitmap.Pixel(bitmap.Width() / 2, bitmap.Height() / 2); }
+uint32_t CentrePixel(const APP_GUI::ArgbBitmap& bitmap) {
+  return bitmap.Pixel(bitmap.Width() / 2, bitmap.Height() / 2);
+}
 
 class SkinLibraryTest : public ::testing::Test {
  protected:
@@ -166,7 +168,8 @@ TEST_F(SkinLibraryTest, LoadListsSkinsInPathOrderAndReadsWindowsSeparators) {
   ASSERT_EQ(library.GetCount(), 2u);
   EXPECT_EQ(library.GetAt(0).Title(), L"Ten");
   EXPECT_EQ(library.GetAt(1).Title(), L"Two");
-  EXPECT_EQ(fs::path(library.GetAt(1).Layer(kBackgroundLayer).image.GetFilePath()), skins_ / "skin2" / "pics" / "bg.png");
+  EXPECT_EQ(fs::path(library.GetAt(1).Layer(kBackgroundLayer).image.GetFilePath()),
+            skins_ / "skin2" / "pics" / "bg.png");
   EXPECT_FALSE(library.GetAt(0).Layer(kBackgroundLayer).HasImage());
   const APP_CFG::IniFile& ten = library.GetAt(0).Descriptor();
   EXPECT_TRUE(ten.IsKeyExist(L"Skin", L"movie"));
@@ -290,8 +293,8 @@ TEST_F(SkinLibraryTest, ImportTakesEverySkinOfAPackageIntoOneNewFolder) {
       {L"skin2\\Second.LMP", Descriptor("Second", "C:\\Users\\someone\\skins\\skin2\\other.png")},
       {L"skin2\\other.png", Png(kBlue)},
   });
-  WithBackslashNames(package, {"skin1/First.lmp", "skin1/bg.png", "skin1/pics/bg.png", "skin2/Second.LMP",
-                               "skin2/other.png"});
+  WithBackslashNames(package,
+                     {"skin1/First.lmp", "skin1/bg.png", "skin1/pics/bg.png", "skin2/Second.LMP", "skin2/other.png"});
   ASSERT_EQ(Read(package).find("skin1/"), std::string::npos);
   SkinLibrary& library = Opened();
   ASSERT_EQ(library.Import(package.wstring()), 1);
@@ -347,8 +350,8 @@ TEST_F(SkinLibraryTest, ExportedPackagesImportWithTheirFiles) {
   WritePicture(dir_ / "mine" / "bg.png", kRed);
   WritePicture(dir_ / "mine" / "face.png", kBlue);
   SkinLibrary& library = Opened();
-  const Skin* skin =
-      library.Create(L"Mine", {(dir_ / "mine" / "bg.png").wstring(), L""}, {}, {(dir_ / "mine" / "face.png").wstring(), L""});
+  const Skin* skin = library.Create(L"Mine", {(dir_ / "mine" / "bg.png").wstring(), L""}, {},
+                                    {(dir_ / "mine" / "face.png").wstring(), L""});
   ASSERT_NE(skin, nullptr);
   const fs::path package = dir_ / "mine.zip";
   ASSERT_EQ(library.Export(*skin, package.wstring()), 1);

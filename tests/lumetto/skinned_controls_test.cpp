@@ -23,16 +23,15 @@ using framework_test::Picture;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kGrey = 0xFF808080,
-                   kYellow = 0xFFFFFF00, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kGrey = 0xFF808080, kYellow = 0xFFFFFF00,
+                   kWhite = 0xFFFFFFFF;
 
 // Pictures of a 20 x 10 control numbered 500, state s at 500 + 1000 s, its
 // "on" set from 501; the normal one has a transparent corner. No picture
 // for the focused state.
 std::vector<Picture> ControlPictures() {
-  return {{500, 20, 10, kRed, true},   {1500, 20, 10, kGreen}, {3500, 20, 10, kGrey},
-          {4500, 20, 10, kYellow},     {501, 20, 10, kBlue},   {1501, 20, 10, kWhite},
-          {269, 16, 16, kBlue}};
+  return {{500, 20, 10, kRed, true}, {1500, 20, 10, kGreen}, {3500, 20, 10, kGrey}, {4500, 20, 10, kYellow},
+          {501, 20, 10, kBlue},      {1501, 20, 10, kWhite}, {269, 16, 16, kBlue}};
 }
 
 // Records the commands a window receives.
@@ -213,10 +212,14 @@ void SkinnedControlsTest::SliderLabelsTicksAndThumb_data() {
   QTest::addColumn<int>("ticks");
   QTest::addColumn<QString>("min_text");
   QTest::addColumn<QString>("max_text");
-  QTest::newRow("0-100 by 10") << 0 << 100 << 10 << 11 << "0" << "100";
-  QTest::newRow("negative") << -5 << 5 << 5 << 3 << "-5" << "5";
-  QTest::newRow("uneven: last at the end") << 0 << 10 << 4 << 4 << "0" << "10";
-  QTest::newRow("no ticks") << 1 << 60 << 0 << 0 << "1" << "60";
+  QTest::newRow("0-100 by 10") << 0 << 100 << 10 << 11 << "0"
+                               << "100";
+  QTest::newRow("negative") << -5 << 5 << 5 << 3 << "-5"
+                            << "5";
+  QTest::newRow("uneven: last at the end") << 0 << 10 << 4 << 4 << "0"
+                                           << "10";
+  QTest::newRow("no ticks") << 1 << 60 << 0 << 0 << "1"
+                            << "60";
 }
 
 void SkinnedControlsTest::SliderLabelsTicksAndThumb() {
@@ -245,8 +248,8 @@ void SkinnedControlsTest::SliderLabelsTicksAndThumb() {
     QCOMPARE(at_min.ticks.back().x1(), at_min.channel.right());
   }
   // Vertical: the same ticks down the height and no labels.
-  const SliderLayout vertical = LayoutSlider(QSize(40, 200), Qt::Vertical, minimum, maximum, maximum, interval,
-                                             thumb, 0);
+  const SliderLayout vertical =
+      LayoutSlider(QSize(40, 200), Qt::Vertical, minimum, maximum, maximum, interval, thumb, 0);
   QCOMPARE(int(vertical.ticks.size()), ticks);
   QVERIFY(vertical.min_text.isEmpty());
   QCOMPARE(Middle(vertical.thumb).y(), vertical.channel.bottom());

@@ -18,8 +18,8 @@ void WriteWav(const std::filesystem::path& path, int milliseconds) {
   std::ofstream out(path, std::ios::binary);
   const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4), u32(36 + data), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate),
-      u32(rate * 2), u16(2), u16(16), out.write("data", 4), u32(data);
+  out.write("RIFF", 4), u32(36 + data), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
+      u16(2), u16(16), out.write("data", 4), u32(data);
   for (uint32_t i = 0; i < samples; ++i) u16(uint16_t(int16_t((i % 16 < 8) ? 800 : -800)));
 }
 

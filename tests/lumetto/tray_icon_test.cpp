@@ -33,8 +33,7 @@ class RecordingArea : public TrayBackend {
   void SetToolTip(const QString& text) override { log_.tooltip = text; }
   void SetContextMenu(QMenu* menu) override { log_.menu = menu; }
   void SetVisible(bool visible) override { log_.visible.push_back(visible); }
-  void ShowMessage(const QString& title, const QString& text, BalloonIcon icon, const QIcon&,
-                   int timeout_ms) override {
+  void ShowMessage(const QString& title, const QString& text, BalloonIcon icon, const QIcon&, int timeout_ms) override {
     ++log_.messages;
     log_.last_title = title, log_.last_text = text, log_.last_icon = icon, log_.last_timeout = timeout_ms;
   }

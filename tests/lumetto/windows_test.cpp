@@ -146,8 +146,8 @@ void WindowsTest::PageSizeScalesWithTheScreen() {
 }
 
 void WindowsTest::WelcomeCheck_data() {
-  QTest::addColumn<int>("how");          // -1: missing
-  QTest::addColumn<qint64>("last");      // -1: missing
+  QTest::addColumn<int>("how");      // -1: missing
+  QTest::addColumn<qint64>("last");  // -1: missing
   QTest::addColumn<int>("outcome");
   QTest::addColumn<QString>("opened");
   QTest::addColumn<int>("how_after");
@@ -155,14 +155,12 @@ void WindowsTest::WelcomeCheck_data() {
   const qint64 now = 1'700'000'000;
   QTest::newRow("first start") << -1 << qint64(-1) << int(WelcomeOutcome::kWelcomePage) << "" << 1 << qint64(-1);
   QTest::newRow("1: every start") << 1 << qint64(-1) << int(WelcomeOutcome::kWelcomePage) << "" << 1 << qint64(-1);
-  QTest::newRow("2, never opened") << 2 << qint64(-1) << int(WelcomeOutcome::kOpenedFirst) << "file:///first.html"
-                                   << 2 << now;
-  QTest::newRow("2, five hours") << 2 << now - 5 * 3600 << int(WelcomeOutcome::kNothing) << "" << 2
-                                 << now - 5 * 3600;
-  QTest::newRow("2, six hours") << 2 << now - 6 * 3600 << int(WelcomeOutcome::kNothing) << "" << 2
-                                << now - 6 * 3600;
-  QTest::newRow("2, six hours and a second") << 2 << now - 6 * 3600 - 1 << int(WelcomeOutcome::kOpenedAgain)
-                                             << "file:///again.html" << 2 << now;
+  QTest::newRow("2, never opened") << 2 << qint64(-1) << int(WelcomeOutcome::kOpenedFirst) << "file:///first.html" << 2
+                                   << now;
+  QTest::newRow("2, five hours") << 2 << now - 5 * 3600 << int(WelcomeOutcome::kNothing) << "" << 2 << now - 5 * 3600;
+  QTest::newRow("2, six hours") << 2 << now - 6 * 3600 << int(WelcomeOutcome::kNothing) << "" << 2 << now - 6 * 3600;
+  QTest::newRow("2, six hours and a second")
+      << 2 << now - 6 * 3600 - 1 << int(WelcomeOutcome::kOpenedAgain) << "file:///again.html" << 2 << now;
   QTest::newRow("3: nothing") << 3 << qint64(-1) << int(WelcomeOutcome::kNothing) << "" << 3 << qint64(-1);
 }
 

@@ -47,9 +47,9 @@ TEST(Display, ANewCharacterAtADepthReplacesOnlyShapes) {
   const struct {
     Kind from, to;
     bool replaced;
-  } cases[] = {{kShape, kShape, true},    {kShape, kSprite, false},  {kShape, kButton, false},
-               {kSprite, kShape, false},  {kSprite, kSprite, false}, {kSprite, kButton, false},
-               {kButton, kShape, false},  {kButton, kSprite, false}, {kButton, kButton, false}};
+  } cases[] = {{kShape, kShape, true},   {kShape, kSprite, false},  {kShape, kButton, false},
+               {kSprite, kShape, false}, {kSprite, kSprite, false}, {kSprite, kButton, false},
+               {kButton, kShape, false}, {kButton, kSprite, false}, {kButton, kButton, false}};
   for (const auto& c : cases) {
     Writer w(6, 100, 100, 12);
     auto make = [&w](Kind kind, Rgba colour) -> uint16_t {
@@ -91,7 +91,7 @@ TEST(Display, ButtonsShowTheirUpStateWithTheirSprites) {
   const Picture p = Draw(w.Finish(false), 1);
   EXPECT_TRUE(p.Is(44, 20, kRed));  // the up state, 5 px to the right
   EXPECT_EQ(p.At(12, 20)[3], 0);
-  EXPECT_EQ(p.At(70, 20)[3], 0);    // the other states are not drawn
+  EXPECT_EQ(p.At(70, 20)[3], 0);     // the other states are not drawn
   EXPECT_TRUE(p.Is(60, 70, kBlue));  // the sprite's second frame
   EXPECT_EQ(p.At(20, 70)[3], 0);
 }
@@ -111,8 +111,8 @@ TEST(Display, AClipLayerInsideAnotherKeepsItsOwnRangeUnderBoth) {
   w.ShowFrame();
   const Picture p = Draw(w.Finish(false));
   EXPECT_TRUE(p.Is(30, 30, kBlue));
-  EXPECT_EQ(p.At(80, 30)[3], 0);  // outside A
-  EXPECT_EQ(p.At(30, 80)[3], 0);  // outside B
+  EXPECT_EQ(p.At(80, 30)[3], 0);    // outside A
+  EXPECT_EQ(p.At(30, 80)[3], 0);    // outside B
   EXPECT_TRUE(p.Is(95, 95, kRed));  // past both ranges, unclipped
 }
 

@@ -106,10 +106,10 @@ TEST(HostileMovie, ScriptsThatDrawLoopRecurseOrGrowObjectsWithoutEndAreStopped) 
     hostile::Bytes (*make)();
     const char* said;  // in the one line about the bound
   };
-  for (const Case& c : {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"loop", hostile::EndlessLoop, "actions"},
-                        Case{"recursion", hostile::EndlessRecursion, "deep"},
-                        Case{"array", hostile::EndlessArray, "MB"},
-                        Case{"nested objects", hostile::NestedObjects, "MB"}}) {
+  for (const Case& c :
+       {Case{"drawing", hostile::EndlessDrawing, "MB"}, Case{"loop", hostile::EndlessLoop, "actions"},
+        Case{"recursion", hostile::EndlessRecursion, "deep"}, Case{"array", hostile::EndlessArray, "MB"},
+        Case{"nested objects", hostile::NestedObjects, "MB"}}) {
     SCOPED_TRACE(c.name);
     Reports reports;
     auto movie = Load(c.make());

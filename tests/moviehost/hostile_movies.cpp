@@ -70,9 +70,15 @@ Bytes EndlessDrawing() {
 
 Bytes EndlessClips() {
   // n = 100 (above the square) once; loop: createEmptyMovieClip("c", n); n = n + 1.
-  const Bytes body = actions::Join({actions::PushString("n"), {0x1C}, actions::PushString("c"),
-                                    actions::PushNumber(2), actions::PushString("createEmptyMovieClip"), {0x3D, 0x17},
-                                    actions::PushString("n"), actions::GetVariable("n"), {0x50, 0x1D}});
+  const Bytes body = actions::Join({actions::PushString("n"),
+                                    {0x1C},
+                                    actions::PushString("c"),
+                                    actions::PushNumber(2),
+                                    actions::PushString("createEmptyMovieClip"),
+                                    {0x3D, 0x17},
+                                    actions::PushString("n"),
+                                    actions::GetVariable("n"),
+                                    {0x50, 0x1D}});
   const Bytes setN = actions::Join({actions::PushString("n"), actions::PushNumber(100), {0x1D}});
   const Bytes unlessSet = actions::Join({actions::GetVariable("n"), {0x9D, 2, 0, uint8_t(setN.size()), 0}});
   return OnEveryFrame(actions::Join({unlessSet, setN, body, JumpBack(int(body.size()))}));
@@ -82,8 +88,8 @@ Bytes EndlessLoop() { return WithScript(JumpBack(0)); }
 
 Bytes EndlessRecursion() {
   // function f() { f(); } f();
-  return WithScript(actions::Join(
-      {actions::DefineFunction2("f", actions::Call("", "f", {})), actions::Call("", "f", {})}));
+  return WithScript(
+      actions::Join({actions::DefineFunction2("f", actions::Call("", "f", {})), actions::Call("", "f", {})}));
 }
 
 Bytes PingPong() {
@@ -199,8 +205,8 @@ Bytes EndlessArray() {
   // a = new Array() and s = a kilobyte, once; then a.push(s) a thousand
   // times on every frame.
   using namespace actions;
-  const Bytes once = Join({GetVariable("s"), PushNumber(1), GetVariable("a"), PushString("push"), CallMethod(),
-                           actions::Pop()});
+  const Bytes once =
+      Join({GetVariable("s"), PushNumber(1), GetVariable("a"), PushString("push"), CallMethod(), actions::Pop()});
   Bytes pushes;
   for (int i = 0; i < 1000; ++i) pushes.insert(pushes.end(), once.begin(), once.end());
   const Bytes setUp = Join({PushString("a"), PushNumber(0), PushString("Array"), NewObject(), SetVariable(),

@@ -55,11 +55,11 @@ Colour At(const Picture& p, int x, int y) {
 
 TEST(ScriptClips, TimelineDrawingLiesBelowTheTimelinesObjectsAndClosesItsFills) {
   // A red fill left open (endFill closes it), then a green line.
-  const auto script = Join({Call("", "beginFill", {double(0xFF0000)}), Call("", "moveTo", {10.0, 10.0}),
-                            Call("", "lineTo", {70.0, 10.0}), Call("", "lineTo", {70.0, 70.0}),
-                            Call("", "lineTo", {10.0, 70.0}), Call("", "endFill", {}),
-                            Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {85.0, 10.0}),
-                            Call("", "lineTo", {85.0, 90.0})});
+  const auto script =
+      Join({Call("", "beginFill", {double(0xFF0000)}), Call("", "moveTo", {10.0, 10.0}),
+            Call("", "lineTo", {70.0, 10.0}), Call("", "lineTo", {70.0, 70.0}), Call("", "lineTo", {10.0, 70.0}),
+            Call("", "endFill", {}), Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {85.0, 10.0}),
+            Call("", "lineTo", {85.0, 90.0})});
   const Picture p = Play(OverATimelineSquare(8, script));
   EXPECT_EQ(At(p, 20, 20), kRed);
   EXPECT_EQ(At(p, 50, 50), kBlue) << "the timeline's square over the drawing";
@@ -74,10 +74,10 @@ TEST(ScriptClips, TimelineDrawingLiesBelowTheTimelinesObjectsAndClosesItsFills) 
 }
 
 TEST(ScriptClips, ClearTakesTheDrawingAndTheLineStyle) {
-  const Picture p = Play(OverATimelineSquare(
-      8, Join({Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {5.0, 5.0}),
-               Call("", "lineTo", {95.0, 5.0}), Call("", "clear", {}), Call("", "moveTo", {5.0, 90.0}),
-               Call("", "lineTo", {95.0, 90.0})})));
+  const Picture p =
+      Play(OverATimelineSquare(8, Join({Call("", "lineStyle", {4.0, double(0x00FF00)}), Call("", "moveTo", {5.0, 5.0}),
+                                        Call("", "lineTo", {95.0, 5.0}), Call("", "clear", {}),
+                                        Call("", "moveTo", {5.0, 90.0}), Call("", "lineTo", {95.0, 90.0})})));
   EXPECT_EQ(At(p, 50, 5), kNone);
   EXPECT_EQ(At(p, 50, 90), kNone) << "no line style after clear";
 }
@@ -98,14 +98,24 @@ TEST(ScriptClips, FunctionsDrawOnEmptyClipsAndMasksShowOnlyWhereTheyCover) {
   };
   const auto paint = Join({pooledCall(1, {double(0xFF0000)}), pooledCall(2, {0, 0}), pooledCall(3, {60, 0}),
                            pooledCall(3, {60, 60}), pooledCall(3, {0, 60}), pooledCall(4, {})});
-  const auto script = Join({ConstantPool(pool), DefineFunction2("paint", paint),
-                            Call("", "createEmptyMovieClip", {"a", 10.0}), SetMember("a", "_x", 10),
-                            SetMember("a", "_y", 10), Call("", "paint", {}),
-                            Call("", "createEmptyMovieClip", {"m", 11.0}), Call("m", "beginFill", {double(0x00FF00)}),
-                            Call("m", "moveTo", {0.0, 0.0}), Call("m", "lineTo", {30.0, 0.0}),
-                            Call("m", "lineTo", {30.0, 100.0}), Call("m", "lineTo", {0.0, 100.0}),
-                            Call("m", "endFill", {}), GetVariable("m"), PushNumber(1), GetVariable("a"),
-                            PushString("setMask"), {0x52, 0x17}});
+  const auto script = Join({ConstantPool(pool),
+                            DefineFunction2("paint", paint),
+                            Call("", "createEmptyMovieClip", {"a", 10.0}),
+                            SetMember("a", "_x", 10),
+                            SetMember("a", "_y", 10),
+                            Call("", "paint", {}),
+                            Call("", "createEmptyMovieClip", {"m", 11.0}),
+                            Call("m", "beginFill", {double(0x00FF00)}),
+                            Call("m", "moveTo", {0.0, 0.0}),
+                            Call("m", "lineTo", {30.0, 0.0}),
+                            Call("m", "lineTo", {30.0, 100.0}),
+                            Call("m", "lineTo", {0.0, 100.0}),
+                            Call("m", "endFill", {}),
+                            GetVariable("m"),
+                            PushNumber(1),
+                            GetVariable("a"),
+                            PushString("setMask"),
+                            {0x52, 0x17}});
   const Picture p = Play(OverATimelineSquare(8, script));
   EXPECT_EQ(At(p, 20, 20), kRed) << "inside the clip and its mask";
   EXPECT_EQ(At(p, 50, 20), kNone) << "inside the clip, outside its mask";
@@ -145,11 +155,13 @@ TEST(ScriptClips, TextFieldsMadeByScriptShowTheirBoxAsSet) {
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
   // Two overlapping clips; the lower one swaps above the other.
   auto square = [](const std::string& clip, double colour, double x) {
-    return Join({Call(clip, "beginFill", {colour}), Call(clip, "moveTo", {x, 20.0}), Call(clip, "lineTo", {x + 40, 20.0}),
-                 Call(clip, "lineTo", {x + 40, 60.0}), Call(clip, "lineTo", {x, 60.0}), Call(clip, "endFill", {})});
+    return Join({Call(clip, "beginFill", {colour}), Call(clip, "moveTo", {x, 20.0}),
+                 Call(clip, "lineTo", {x + 40, 20.0}), Call(clip, "lineTo", {x + 40, 60.0}),
+                 Call(clip, "lineTo", {x, 60.0}), Call(clip, "endFill", {})});
   };
-  const auto make = Join({Call("", "createEmptyMovieClip", {"low", 5.0}), Call("", "createEmptyMovieClip", {"high", 6.0}),
-                          square("low", double(0xFF0000), 10), square("high", double(0x00FF00), 30)});
+  const auto make =
+      Join({Call("", "createEmptyMovieClip", {"low", 5.0}), Call("", "createEmptyMovieClip", {"high", 6.0}),
+            square("low", double(0xFF0000), 10), square("high", double(0x00FF00), 30)});
   EXPECT_EQ(At(Play(OverATimelineSquare(8, make)), 40, 30), kGreen);
   const auto swapped = Join({make, Call("low", "swapDepths", {"high"})});
   EXPECT_EQ(At(Play(OverATimelineSquare(8, swapped)), 40, 30), kRed);

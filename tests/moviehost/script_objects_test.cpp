@@ -59,17 +59,21 @@ TEST(ScriptObjects, ArraysObjectsConstructorsAndPrototypes) {
       {"f.v + f.k, from the object and its prototype", constructor,
        Join({GetVariable("f"), PushString("v"), GetMember(), GetVariable("f"), PushString("k"), GetMember(), Add()}),
        50},
-      {"new flash.geom.Point(12, 3).x + {w: 40}.w", {},
+      {"new flash.geom.Point(12, 3).x + {w: 40}.w",
+       {},
        Join({PushNumber(3), PushNumber(12), PushNumber(2), GetVariable("flash"), PushString("geom"), GetMember(),
              PushString("Point"), NewMethod(), PushString("x"), GetMember(), PushString("w"), PushNumber(40),
              PushNumber(1), InitObject(), PushString("w"), GetMember(), Add()}),
        52},
-      {"['ab', 'c'].join('-').length * 15", {},
+      {"['ab', 'c'].join('-').length * 15",
+       {},
        Join({PushString("-"), PushNumber(1), PushString("c"), PushString("ab"), PushNumber(2), InitArray(),
              PushString("join"), CallMethod(), length, PushNumber(15), Multiply()}),
        60},
-      {"new Array(3).length * 10", {},
-       Join({PushNumber(3), PushNumber(1), PushString("Array"), NewObject(), length, PushNumber(10), Multiply()}), 30},
+      {"new Array(3).length * 10",
+       {},
+       Join({PushNumber(3), PushNumber(1), PushString("Array"), NewObject(), length, PushNumber(10), Multiply()}),
+       30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -84,11 +88,26 @@ TEST(ScriptObjects, ArraysObjectsConstructorsAndPrototypes) {
 // stage.
 std::vector<uint8_t> GradientOverTheStage(const std::vector<uint8_t>& alphas, const std::vector<uint8_t>& matrix) {
   Writer w(8, 100, 100, 12);
-  w.Action(Join({matrix, PushNumber(255), PushNumber(0), PushNumber(2), InitArray(), alphas, PushNumber(0x0000FF),
-                 PushNumber(0xFF0000), PushNumber(2), InitArray(), PushString("linear"), PushNumber(5),
-                 PushString("beginGradientFill"), CallFunction(), Pop(), Call("", "moveTo", {0.0, 0.0}),
-                 Call("", "lineTo", {100.0, 0.0}), Call("", "lineTo", {100.0, 100.0}),
-                 Call("", "lineTo", {0.0, 100.0}), Call("", "endFill", {})}));
+  w.Action(Join({matrix,
+                 PushNumber(255),
+                 PushNumber(0),
+                 PushNumber(2),
+                 InitArray(),
+                 alphas,
+                 PushNumber(0x0000FF),
+                 PushNumber(0xFF0000),
+                 PushNumber(2),
+                 InitArray(),
+                 PushString("linear"),
+                 PushNumber(5),
+                 PushString("beginGradientFill"),
+                 CallFunction(),
+                 Pop(),
+                 Call("", "moveTo", {0.0, 0.0}),
+                 Call("", "lineTo", {100.0, 0.0}),
+                 Call("", "lineTo", {100.0, 100.0}),
+                 Call("", "lineTo", {0.0, 100.0}),
+                 Call("", "endFill", {})}));
   w.ShowFrame();
   return w.Finish(false);
 }
@@ -97,8 +116,9 @@ TEST(ScriptObjects, GradientFillsTakeABoxOrNineNumbersAndRefuseMismatchedArrays)
   auto object = [](std::initializer_list<std::pair<const char*, std::variant<double, std::string>>> fields) {
     std::vector<uint8_t> out;
     for (const auto& [name, v] : fields) {
-      const auto part = Join({PushString(name), std::holds_alternative<double>(v) ? PushNumber(std::get<double>(v))
-                                                                                  : PushString(std::get<std::string>(v))});
+      const auto part =
+          Join({PushString(name), std::holds_alternative<double>(v) ? PushNumber(std::get<double>(v))
+                                                                    : PushString(std::get<std::string>(v))});
       out.insert(out.end(), part.begin(), part.end());
     }
     return Join({out, PushNumber(double(fields.size())), InitObject()});
@@ -196,9 +216,9 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
        CallFunction(), Pop(), Call("", "moveTo", {0.0, 0.0}), Call("", "lineTo", {100.0, 0.0}),
        Call("", "lineTo", {100.0, 100.0}), Call("", "lineTo", {0.0, 100.0}), Call("", "endFill", {}),
        PushString("onEnterFrame"),
-       DefineFunction2("", OnBitmap("fillRect", Join({PushNumber(0x80FF0000), GetVariable("bd"),
-                                                       PushString("rectangle"), GetMember()}),
-                                    2)),
+       DefineFunction2(
+           "", OnBitmap("fillRect",
+                        Join({PushNumber(0x80FF0000), GetVariable("bd"), PushString("rectangle"), GetMember()}), 2)),
        SetVariable()});
   std::string error;
   auto movie = SWF::Movie::Load(Scripted(fillThenChange), &error);
@@ -243,10 +263,9 @@ TEST(ScriptBitmaps, OnlyVersion8MoviesHaveThemAndTheirPixelsCountAgainstTheBudge
 
   // Two bitmaps of 2000 x 2000 pixels hold 32 MB: the scripts stop.
   std::string error;
-  auto movie = SWF::Movie::Load(
-      Scripted(Join({NewBitmap(2000, 2000, true, 0), PushString("keep"), GetVariable("bd"), SetVariable(),
-                     NewBitmap(2000, 2000, true, 0)})),
-      &error);
+  auto movie = SWF::Movie::Load(Scripted(Join({NewBitmap(2000, 2000, true, 0), PushString("keep"), GetVariable("bd"),
+                                               SetVariable(), NewBitmap(2000, 2000, true, 0)})),
+                                &error);
   ASSERT_TRUE(movie) << error;
   EXPECT_TRUE(movie->GetUsage().scriptsStopped);
   // A side past 2880 pixels makes none.

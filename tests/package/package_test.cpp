@@ -42,8 +42,7 @@ class Package : public testing::Test {
     std::string pattern = SCRATCH_DIR "/unpacked-XXXXXX";
     scratch_ = mkdtemp(pattern.data());
     root_ = scratch_ / "root";
-    const Output built =
-        Capture("cpack --config " BUILD_DIR "/CPackConfig.cmake -B " + (scratch_ / "out").string());
+    const Output built = Capture("cpack --config " BUILD_DIR "/CPackConfig.cmake -B " + (scratch_ / "out").string());
     ASSERT_EQ(built.status, 0) << built.text;
     for (const auto& entry : fs::directory_iterator(scratch_ / "out"))
       if (entry.path().extension() == ".deb") deb_ = entry.path();
@@ -57,9 +56,9 @@ class Package : public testing::Test {
   // build tree: no plugin path, no library path, a registry and a home of its own.
   static std::string Isolated(const std::string& command) {
     return "env -u GST_PLUGIN_PATH -u GST_PLUGIN_PATH_1_0 -u LD_LIBRARY_PATH GST_REGISTRY_1_0=" +
-           (scratch_ / "registry.bin").string() + " GST_PLUGIN_SYSTEM_PATH_1_0=" + (root_ / PLUGIN_DIR).string() +
-           ":" + SYSTEM_PLUGIN_DIR + " HOME=" + scratch_.string() + " XDG_CONFIG_HOME=" +
-           (scratch_ / "config").string() + " XDG_STATE_HOME=" + (scratch_ / "state").string() + " " + command;
+           (scratch_ / "registry.bin").string() + " GST_PLUGIN_SYSTEM_PATH_1_0=" + (root_ / PLUGIN_DIR).string() + ":" +
+           SYSTEM_PLUGIN_DIR + " HOME=" + scratch_.string() + " XDG_CONFIG_HOME=" + (scratch_ / "config").string() +
+           " XDG_STATE_HOME=" + (scratch_ / "state").string() + " " + command;
   }
 
   static inline fs::path scratch_, root_, deb_;
@@ -70,8 +69,8 @@ TEST_F(Package, IsNamedForItsVersionAndDeclaresWhatItNeeds) {
   const Output fields = Capture("dpkg-deb -f " + deb_.string());
   ASSERT_EQ(fields.status, 0) << fields.text;
   // From dpkg-shlibdeps: the system libraries the programs link.
-  for (const char* need : {"libc6", "libgstreamer1.0-0", "libcairo2", "libpng16-16", "libstdc++6",
-                           "gstreamer1.0-plugins-good"})
+  for (const char* need :
+       {"libc6", "libgstreamer1.0-0", "libcairo2", "libpng16-16", "libstdc++6", "gstreamer1.0-plugins-good"})
     EXPECT_TRUE(Has(fields.text, need)) << need << " in\n" << fields.text;
   EXPECT_FALSE(Has(fields.text, "lumetto (")) << "our own libraries are inside";
   EXPECT_TRUE(Has(fields.text, "Suggests: v4l2loopback-dkms"));
@@ -138,8 +137,8 @@ TEST_F(Package, InstalledPluginsAreFoundAndStream) {
     EXPECT_EQ(inspected.status, 0) << inspected.text;
     EXPECT_TRUE(Has(inspected.text, (root_ / PLUGIN_DIR).string())) << inspected.text;
   }
-  const Output streamed = Capture(
-      Isolated("gst-launch-1.0 -q lumettovcamsrc stand-alone=true num-buffers=3 ! fakesink"));
+  const Output streamed =
+      Capture(Isolated("gst-launch-1.0 -q lumettovcamsrc stand-alone=true num-buffers=3 ! fakesink"));
   EXPECT_EQ(streamed.status, 0) << streamed.text;
 }
 
@@ -168,8 +167,8 @@ TEST_F(Package, EveryBinaryFindsOurLibrariesFromItsOwnFolder) {
   for (const auto& [file, runpath] : cases) {
     const Output dynamic = Capture("readelf -d " + (root_ / file).string());
     ASSERT_EQ(dynamic.status, 0) << dynamic.text;
-    EXPECT_TRUE(Has(dynamic.text, "(RUNPATH)            Library runpath: [" + runpath + "]\n"))
-        << file << ":\n" << dynamic.text;
+    EXPECT_TRUE(Has(dynamic.text, "(RUNPATH)            Library runpath: [" + runpath + "]\n")) << file << ":\n"
+                                                                                                << dynamic.text;
   }
 }
 

@@ -78,8 +78,8 @@ TEST_F(Art, EveryControlHasEveryStateInOneSizeAndOneSilhouette) {
   const struct {
     uint32_t number;
     bool two_positions;
-  } kControls[] = {{127, false}, {132, false}, {133, true}, {136, true}, {139, true}, {150, true}, {154, true},
-                   {156, true},  {162, false}, {163, false}, {176, false}, {216, true}};
+  } kControls[] = {{127, false}, {132, false}, {133, true},  {136, true},  {139, true},  {150, true},
+                   {154, true},  {156, true},  {162, false}, {163, false}, {176, false}, {216, true}};
   for (const auto& control : kControls) {
     const platform::Image normal = Picture(control.number);
     if (normal.width == 0) continue;
@@ -114,9 +114,9 @@ TEST_F(Art, ShellShapesHoldEveryControlWhereItSits) {
     int x, y;
     int side;  // the pane handle of side 1 (left) or 2 (right), else 0
   };
-  const Placed kControls[] = {{127, 387, 16, 0}, {132, 362, 16, 0}, {133, 34, 381, 0}, {136, 263, 381, 0},
+  const Placed kControls[] = {{127, 387, 16, 0},  {132, 362, 16, 0}, {133, 34, 381, 0},  {136, 263, 381, 0},
                               {139, 167, 358, 0}, {150, 73, 310, 0}, {150, 237, 310, 0}, {156, 397, 51, 2},
-                              {163, 417, 53, 2},  {154, 0, 51, 1},   {162, 0, 53, 1},   {176, 51, 466, 0},
+                              {163, 417, 53, 2},  {154, 0, 51, 1},   {162, 0, 53, 1},    {176, 51, 466, 0},
                               {278, 60, 0, 0}};
   // What has no picture of its own: the preview, the menu strip and the
   // mode pair's captions, at the sizes their texts need.

@@ -32,8 +32,9 @@ class LoopbackSetupTest : public UserHome {
   void InstallModule() {
     utsname name{};
     ASSERT_EQ(uname(&name), 0);
-    WriteFile(machine_ / "lib/modules" / name.release / "modules.dep",
-              "kernel/drivers/net/dummy.ko:\nupdates/dkms/v4l2loopback.ko: kernel/drivers/media/v4l2-core/videodev.ko\n");
+    WriteFile(
+        machine_ / "lib/modules" / name.release / "modules.dep",
+        "kernel/drivers/net/dummy.ko:\nupdates/dkms/v4l2loopback.ko: kernel/drivers/media/v4l2-core/videodev.ko\n");
   }
   // The module loaded, with a device named `label` at /dev/videoN.
   void LoadModule(int number, const std::string& label) {

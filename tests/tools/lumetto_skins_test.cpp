@@ -32,7 +32,8 @@ class LumettoSkins : public ::testing::Test {
     return "XDG_CONFIG_HOME=" + dir_.string() + "/config XDG_DATA_HOME=" + dir_.string() + "/data ";
   }
   int Shell(const std::string& command) {
-    const int status = std::system((command + " 2>" + (dir_ / "stderr").string() + " >" + (dir_ / "stdout").string()).c_str());
+    const int status =
+        std::system((command + " 2>" + (dir_ / "stderr").string() + " >" + (dir_ / "stdout").string()).c_str());
     said_ = Read(dir_ / "stderr");
     printed_ = Read(dir_ / "stdout");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -165,9 +166,10 @@ TEST_F(LumettoSkins, PackagesTradeWithInfoZipAndPython) {
       << said_;
   EXPECT_EQ(Read(dir_ / "unzipped" / "skin3" / "bg.png"), Read(source / "skin4" / "pics" / "bg.png"));
   EXPECT_NE(Read(dir_ / "unzipped" / "skin3" / "Zipped.lmp").find("title=Zipped"), std::string::npos);
-  const std::string python = "python3 -c \"import zipfile, sys; z = zipfile.ZipFile(sys.argv[1]); "
-                             "z.setpassword(sys.argv[2].encode()); "
-                             "print(' '.join(n + ':' + str(len(z.read(n))) for n in z.namelist()))\" ";
+  const std::string python =
+      "python3 -c \"import zipfile, sys; z = zipfile.ZipFile(sys.argv[1]); "
+      "z.setpassword(sys.argv[2].encode()); "
+      "print(' '.join(n + ':' + str(len(z.read(n))) for n in z.namelist()))\" ";
   ASSERT_EQ(Shell(python + (dir_ / "out.zip").string() + " " + kPassword), 0) << said_;
   EXPECT_EQ(printed_, "skin3/Zipped.lmp:" + std::to_string(fs::file_size(SkinsFolder() / "skin3" / "Zipped.lmp")) +
                           " skin3/bg.png:" + std::to_string(fs::file_size(source / "skin4" / "pics" / "bg.png")) +
@@ -185,8 +187,8 @@ TEST_F(LumettoSkins, UseSetsTheCamerasLayerFiles) {
   EXPECT_EQ(setting("ForegroundMovie"), skins[2][6]);
   EXPECT_EQ(setting("BackgroundMovie"), "");
   ASSERT_EQ(Run("use none"), 0) << said_;
-  for (const char* name : {"BackgroundMovie", "BackgroundImage", "ForegroundMovie", "ForegroundImage", "SkinMovie",
-                           "SkinImage"})
+  for (const char* name :
+       {"BackgroundMovie", "BackgroundImage", "ForegroundMovie", "ForegroundImage", "SkinMovie", "SkinImage"})
     EXPECT_EQ(setting(name), "") << name;
 }
 

@@ -85,9 +85,9 @@ TEST(CameraDemandTest, OpensForReadersThatStayAndClosesAfterTheLastLeaves) {
     bool wanted;
   };
   const Step steps[] = {
-      {0, -1, false},    {100, 1, false},  {200, 0, false},   // a glance at the device: no switch
+      {0, -1, false},    {100, 1, false},  {200, 0, false},                      // a glance at the device: no switch
       {1000, -1, false}, {1100, 2, false}, {1349, -1, false}, {1350, -1, true},  // a reader that stays
-      {1400, 1, true},   {1500, 0, true},  {1700, 1, true},   // a brief gap keeps the camera
+      {1400, 1, true},   {1500, 0, true},  {1700, 1, true},                      // a brief gap keeps the camera
       {3000, 0, true},   {3499, -1, true}, {3500, -1, false},
   };
   CameraDemand demand(250ms, 500ms);

@@ -29,9 +29,9 @@ struct Options {
   uint32_t intervalMs = 40;
   int64_t startMs = 0;  // process: sample i starts at startMs + i * stepMs
   int64_t stepMs = 40;
-  std::vector<std::string> files;  // swfinfo, snapshot: the movies
-  uint32_t advance = 0;            // snapshot: frames stepped first
-  bool opaque = false;             // snapshot: over the movie's background colour
+  std::vector<std::string> files;                   // swfinfo, snapshot: the movies
+  uint32_t advance = 0;                             // snapshot: frames stepped first
+  bool opaque = false;                              // snapshot: over the movie's background colour
   std::optional<std::pair<double, double>> cursor;  // snapshot: the mouse in stage pixels
   DetectorParams detector;
   CorrectionParams correction;

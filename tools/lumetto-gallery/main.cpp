@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
                     QStringLiteral(LUMETTO_LOCALES_DIR "/en-us.lres")});
   parser.addOption({QStringLiteral("page"), QStringLiteral("The notifier's page."), QStringLiteral("FILE"),
                     QStringLiteral(LUMETTO_PAGES_SOURCE "/welcome.html")});
-  parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Write one PNG per window and exit."),
-                    QStringLiteral("DIR")});
+  parser.addOption(
+      {QStringLiteral("screenshot"), QStringLiteral("Write one PNG per window and exit."), QStringLiteral("DIR")});
   parser.process(qt);
 
   APP_CFG::Application app(nullptr);
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   auto* splash = new lumetto::SplashWindow(app);
   splash->Open();
   lumetto::AboutWindow* about = lumetto::AboutWindow::Open(app);
-  auto* notifier = new lumetto::NotifierWindow(
-      app, nullptr, QUrl::fromLocalFile(parser.value(QStringLiteral("page"))).toString());
+  auto* notifier =
+      new lumetto::NotifierWindow(app, nullptr, QUrl::fromLocalFile(parser.value(QStringLiteral("page"))).toString());
   notifier->Show();
 
   if (!parser.isSet(QStringLiteral("screenshot"))) return qt.exec();

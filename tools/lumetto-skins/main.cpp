@@ -63,8 +63,9 @@ long ParseIndex(const std::string& text, const lumetto::SkinLibrary& library) {
 }
 
 int List(const lumetto::SkinLibrary& library) {
-  std::printf("index\ttitle\tfolder\tbackground-image\tbackground-movie\tforeground-image\tforeground-movie\t"
-              "skin-image\tskin-movie\n");
+  std::printf(
+      "index\ttitle\tfolder\tbackground-image\tbackground-movie\tforeground-image\tforeground-movie\t"
+      "skin-image\tskin-movie\n");
   for (size_t i = 0; i < library.GetCount(); ++i) {
     const lumetto::Skin& skin = library.GetAt(i);
     std::printf("%zu\t%s\t%s", i, Text(skin.Title()).c_str(), Text(skin.Folder()).c_str());

@@ -7,9 +7,9 @@
 // the device; until then a placeholder (the white-frame source with the skin)
 // keeps the device fed, so it never disappears from the applications' lists.
 #include <glib-unix.h>
-#include <unistd.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

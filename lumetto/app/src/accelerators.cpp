@@ -14,8 +14,12 @@ namespace {
 
 // The library's key names where Qt spells them otherwise.
 QString QtKeyText(std::string text) {
-  for (const auto& [ours, qt] : {std::pair{"Escape", "Esc"}, {"Enter", "Return"}, {"Insert", "Ins"},
-                                  {"Delete", "Del"}, {"PageUp", "PgUp"}, {"PageDown", "PgDown"}}) {
+  for (const auto& [ours, qt] : {std::pair{"Escape", "Esc"},
+                                 {"Enter", "Return"},
+                                 {"Insert", "Ins"},
+                                 {"Delete", "Del"},
+                                 {"PageUp", "PgUp"},
+                                 {"PageDown", "PgDown"}}) {
     const std::string name(ours);
     if (text.size() >= name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0 &&
         (text.size() == name.size() || text[text.size() - name.size() - 1] == '+'))

@@ -24,7 +24,8 @@ CameraPropertySheet::CameraPropertySheet(const APP_CFG::Application& application
     : QDialog(owner), application_(application), node_(node) {
   std::string error;
   const bool read = APP_DSHOW::ListCameraControls(node, controls_, error);
-  Build(camera_name, read ? QString() : UiText(application, kTextControlsUnreadable) + "\n" + QString::fromStdString(error));
+  Build(camera_name,
+        read ? QString() : UiText(application, kTextControlsUnreadable) + "\n" + QString::fromStdString(error));
 }
 
 CameraPropertySheet::CameraPropertySheet(const APP_CFG::Application& application, const std::string& node,

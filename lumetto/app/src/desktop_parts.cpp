@@ -40,8 +40,6 @@ std::unique_ptr<ShellWindow> LumettoParts::MakeShellWindow(APP_CFG::Application&
   return std::make_unique<MainWindow>(application, *library_, minimized);
 }
 
-void LumettoParts::WelcomeCheck(APP_CFG::Application& application, QWidget* owner) {
-  CheckWelcome(application, owner);
-}
+void LumettoParts::WelcomeCheck(APP_CFG::Application& application, QWidget* owner) { CheckWelcome(application, owner); }
 
 }  // namespace lumetto

@@ -87,9 +87,8 @@ FilterPagesDialog::FilterPagesDialog(const APP_CFG::Application& application, AP
   // While the corrected frame is shown, the background cannot be.
   auto* showCorrection = qobject_cast<QCheckBox*>(Control(kShowCorrectionResults));
   auto* showBackground = Control(kShowBackground);
-  connect(showCorrection, &QCheckBox::toggled, showBackground, [showBackground](bool on) {
-    showBackground->setEnabled(!on);
-  });
+  connect(showCorrection, &QCheckBox::toggled, showBackground,
+          [showBackground](bool on) { showBackground->setEnabled(!on); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setText(UiText(application, kTextOk));

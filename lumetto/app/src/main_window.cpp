@@ -1,8 +1,6 @@
 #include "lumetto_app/main_window.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <array>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +9,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
+#include <array>
 
 #include "corekit/application.h"
 #include "graphkit/property_setter.h"
@@ -52,11 +52,17 @@ struct Placed {
   int x, y;
 };
 // Drawn in this order, so the pane tabs lie over their rails.
-constexpr Placed kButtons[] = {{kLeave, 127, 387, 16}, {kMinimize, 132, 362, 16}, {kRightRail, 163, 417, 53},
-                               {kLeftRail, 162, 0, 53}, {kHelpLink, 176, 51, 466}};
-constexpr Placed kSwitches[] = {{kApplySkinsSwitch, 133, 34, 381}, {kTransmitSwitch, 136, 263, 381},
-                                {kResetSwitch, 139, 167, 358},     {kModeMoving, 150, 73, 310},
-                                {kModeStill, 150, 237, 310},       {kRightTab, 156, 397, 51},
+constexpr Placed kButtons[] = {{kLeave, 127, 387, 16},
+                               {kMinimize, 132, 362, 16},
+                               {kRightRail, 163, 417, 53},
+                               {kLeftRail, 162, 0, 53},
+                               {kHelpLink, 176, 51, 466}};
+constexpr Placed kSwitches[] = {{kApplySkinsSwitch, 133, 34, 381},
+                                {kTransmitSwitch, 136, 263, 381},
+                                {kResetSwitch, 139, 167, 358},
+                                {kModeMoving, 150, 73, 310},
+                                {kModeStill, 150, 237, 310},
+                                {kRightTab, 156, 397, 51},
                                 {kLeftTab, 154, 0, 51}};
 constexpr unsigned kMenuStrip[] = {kChooseCamera, kSkinsPage, kSettingsPage, kHelp, kAbout};
 constexpr Placed kModeTexts[] = {{kModeMoving, 0, 97, 312}, {kModeStill, 0, 261, 312}};
@@ -72,8 +78,7 @@ MainWindow::MainWindow(APP_CFG::Application& application, SkinLibrary& library, 
   setWindowTitle(UiText(application, kTextTitle));
   // Wayland shapes nothing: the window is translucent where its picture is.
   if (IsWayland()) setAttribute(Qt::WA_TranslucentBackground, true);
-  if (!tray && application.HasTrayIcon())
-    tray_ = dynamic_cast<TrayNotifyIcon*>(&application.GetTrayIcon());
+  if (!tray && application.HasTrayIcon()) tray_ = dynamic_cast<TrayNotifyIcon*>(&application.GetTrayIcon());
   if (!tray_) {
     own_tray_ = std::make_unique<TrayNotifyIcon>(application.GetResources(), std::move(tray));
     tray_ = own_tray_.get();
@@ -165,11 +170,10 @@ void MainWindow::CreateTray() {
   const std::wstring tip = UiText(app, kTextTip).toStdWString();
   const std::wstring text = UiText(app, kTextBalloon).toStdWString();
   const std::wstring title = UiText(app, kTextBalloonTitle).toStdWString();
-  const unsigned delay = app.GetConfigurationFile().GetUInt(config::kGeneral, config::kBalloonDelay,
-                                                            config::kBalloonDelayDefault);
-  has_tray_ = tray_->Create(this, kTrayId, tip.c_str(), text.c_str(), title.c_str(), delay,
-                            TrayNotifyIcon::BalloonUser, LoadResourceIcon(app.GetResources(), kTrayIcon),
-                            kTrayCallback, 0, 1) != 0;
+  const unsigned delay =
+      app.GetConfigurationFile().GetUInt(config::kGeneral, config::kBalloonDelay, config::kBalloonDelayDefault);
+  has_tray_ = tray_->Create(this, kTrayId, tip.c_str(), text.c_str(), title.c_str(), delay, TrayNotifyIcon::BalloonUser,
+                            LoadResourceIcon(app.GetResources(), kTrayIcon), kTrayCallback, 0, 1) != 0;
   ShowTrayState();
 }
 
@@ -296,7 +300,8 @@ void MainWindow::RefreshFromCamera() {
   for (unsigned command : {kLeftTab, kLeftRail, kRightTab, kRightRail}) Control(command)->setVisible(setter);
   side_pane_->SetSetter(setter);
   if (!setter) return;
-  for (auto [command, property] : {std::pair{kApplySkinsSwitch, kApplySkins}, std::pair{kTransmitSwitch, kTransmitImage}}) {
+  for (auto [command, property] :
+       {std::pair{kApplySkinsSwitch, kApplySkins}, std::pair{kTransmitSwitch, kTransmitImage}}) {
     int32_t value = 0;
     setter->GetInt32(property, value);
     Switch(command)->SetOn(value != 0);
@@ -475,9 +480,9 @@ void MainWindow::wheelEvent(QWheelEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   // The desktop's minimise goes to the tray when there is one.
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && has_tray_ &&
-      !minimized_)
-    QMetaObject::invokeMethod(this, [this] { MinimizeToTray(); }, Qt::QueuedConnection);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && has_tray_ && !minimized_)
+    QMetaObject::invokeMethod(
+        this, [this] { MinimizeToTray(); }, Qt::QueuedConnection);
   SkinnedWindow::changeEvent(event);
 }
 
@@ -488,8 +493,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::Leave() {
-  QMessageBox ask(QMessageBox::Question, UiText(GetApplication(), kTextTitle),
-                  UiText(GetApplication(), kTextLeave), QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox ask(QMessageBox::Question, UiText(GetApplication(), kTextTitle), UiText(GetApplication(), kTextLeave),
+                  QMessageBox::Yes | QMessageBox::No, this);
   if (ask.exec() != QMessageBox::Yes) return;
   preview_->End(true);
   const QRect frame = frameGeometry();
@@ -497,7 +502,8 @@ void MainWindow::Leave() {
   side_pane_->Close();
   leaving_ = true;
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 }  // namespace lumetto

@@ -1,12 +1,12 @@
 #include "lumetto/framework/notifier_window.h"
 
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include "corekit/application.h"
 #include "lumetto/framework/desktop_opener.h"

@@ -92,12 +92,9 @@ void SkinLook::PaintBackground(QPainter& painter, const QRect& rect, int state, 
   const StateLook& look = At(state);
   int s = 0;
   bool o = false;
-  if (!look.images[on].isNull())
-    painter.drawImage(rect.topLeft(), look.images[on]);
-  else if (look.fill.isValid())
-    painter.fillRect(rect, look.fill);
-  else if (ShownImage(state, on, s, o))
-    painter.drawImage(rect.topLeft(), Image(s, o));
+  if (!look.images[on].isNull()) painter.drawImage(rect.topLeft(), look.images[on]);
+  else if (look.fill.isValid()) painter.fillRect(rect, look.fill);
+  else if (ShownImage(state, on, s, o)) painter.drawImage(rect.topLeft(), Image(s, o));
 }
 
 void SkinLook::PaintCaption(QPainter& painter, const QRect& rect, int state, const QString& text) const {

@@ -31,9 +31,7 @@ void SkinnedButton::SetCaptionShown(bool shown) {
   update();
 }
 
-ItemState SkinnedButton::CurrentItemState() const {
-  return {isDown(), !isEnabled(), hasFocus(), IsAlternate()};
-}
+ItemState SkinnedButton::CurrentItemState() const { return {isDown(), !isEnabled(), hasFocus(), IsAlternate()}; }
 
 void SkinnedButton::PaintState(QPainter& painter, int state) const {
   const QRect area(QPoint(0, 0), Look().Size(state, ShowsOnSet()).expandedTo(QSize(1, 1)));

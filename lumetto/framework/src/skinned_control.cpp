@@ -41,10 +41,8 @@ bool SkinnedControl::HandleTooltip(QWidget* self, QEvent* event) const {
 
 void SkinnedControl::ApplyShape(QWidget* self, int state, bool on) const {
   const QRegion shape = look_.Shape(state, on);
-  if (shape.isEmpty())
-    self->clearMask();
-  else
-    self->setMask(shape);
+  if (shape.isEmpty()) self->clearMask();
+  else self->setMask(shape);
 }
 
 }  // namespace lumetto

@@ -27,8 +27,8 @@ SliderLayout LayoutSlider(QSize size, Qt::Orientation orientation, int minimum, 
     const int track_height = std::max(size.height() - label_height, 1);
     const int margin = std::max(thumb.width() / 2, 1);
     const int middle = track_height / 2;
-    layout.channel = QRect(margin, middle - kChannelThickness / 2, std::max(size.width() - 2 * margin, 1),
-                           kChannelThickness);
+    layout.channel =
+        QRect(margin, middle - kChannelThickness / 2, std::max(size.width() - 2 * margin, 1), kChannelThickness);
     const int x = Along(layout.channel.left(), layout.channel.right(), minimum, maximum, value);
     layout.thumb = QRect(x - thumb.width() / 2, middle - thumb.height() / 2, thumb.width(), thumb.height());
     const int tick_top = std::max(layout.thumb.bottom(), layout.channel.bottom()) + 1;
@@ -53,8 +53,8 @@ SliderLayout LayoutSlider(QSize size, Qt::Orientation orientation, int minimum, 
   } else {
     const int margin = std::max(thumb.height() / 2, 1);
     const int middle = size.width() / 2;
-    layout.channel = QRect(middle - kChannelThickness / 2, margin, kChannelThickness,
-                           std::max(size.height() - 2 * margin, 1));
+    layout.channel =
+        QRect(middle - kChannelThickness / 2, margin, kChannelThickness, std::max(size.height() - 2 * margin, 1));
     // The minimum at the top, as the toolkit's inverted vertical slider.
     const int y = Along(layout.channel.top(), layout.channel.bottom(), minimum, maximum, value);
     layout.thumb = QRect(middle - thumb.width() / 2, y - thumb.height() / 2, thumb.width(), thumb.height());
@@ -77,8 +77,7 @@ SkinnedSlider::SkinnedSlider(APP_CFG::Application& application, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
-int SkinnedSlider::Create(QWidget* parent, unsigned image_id, int x, int y, int width, int height,
-                          unsigned command) {
+int SkinnedSlider::Create(QWidget* parent, unsigned image_id, int x, int y, int width, int height, unsigned command) {
   const int placed = Place(this, parent, image_id, x, y, command);
   // The thumb's image is not the slider's shape.
   clearMask();
@@ -93,9 +92,7 @@ SliderLayout SkinnedSlider::Layout() const {
   return LayoutSlider(size(), orientation(), minimum(), maximum(), value(), tickInterval(), thumb, label_height);
 }
 
-ItemState SkinnedSlider::CurrentItemState() const {
-  return {isSliderDown(), !isEnabled(), hasFocus(), IsAlternate()};
-}
+ItemState SkinnedSlider::CurrentItemState() const { return {isSliderDown(), !isEnabled(), hasFocus(), IsAlternate()}; }
 
 void SkinnedSlider::PaintState(QPainter& painter, int state) const {
   const SliderLayout layout = Layout();

@@ -61,8 +61,7 @@ bool ShowTooltip(QWidget* widget, const QHelpEvent* request, const QString& text
     QToolTip::hideText();
     return true;
   }
-  QToolTip::showText(request->globalPos(), WrapTooltip(text, QFontMetrics(QToolTip::font()), policy.max_width),
-                     widget);
+  QToolTip::showText(request->globalPos(), WrapTooltip(text, QFontMetrics(QToolTip::font()), policy.max_width), widget);
   return true;
 }
 

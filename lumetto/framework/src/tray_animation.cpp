@@ -23,8 +23,8 @@ QRect FromRect(const APP_GUI::Rect& r) { return QRect(int(r.left), int(r.top), i
 // Flies the bar from `from` to `to`, then calls done (when the window is still there).
 void Fly(QWidget* window, const QRect& from, const QRect& to, std::function<void(QWidget*)> done) {
   QPointer<QWidget> target(window);
-  auto* bar = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                       Qt::X11BypassWindowManagerHint);
+  auto* bar = new QWidget(
+      nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
   bar->setAttribute(Qt::WA_DeleteOnClose);
   bar->setAttribute(Qt::WA_TransparentForMouseEvents);
   bar->setAutoFillBackground(true);

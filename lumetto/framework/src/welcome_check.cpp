@@ -37,10 +37,8 @@ WelcomeOutcome CheckWelcome(const APP_CFG::Resources& resources, platform::KeySt
   if (*how != 2) return WelcomeOutcome::kNothing;
   const auto last = ReadDword(store, kLastWelcome);
   unsigned address = 0;
-  if (!last)
-    address = kFirstWelcomeAddress;
-  else if (now - int64_t(*last) > kWelcomeInterval)
-    address = kWelcomeBackAddress;
+  if (!last) address = kFirstWelcomeAddress;
+  else if (now - int64_t(*last) > kWelcomeInterval) address = kWelcomeBackAddress;
   if (!address) return WelcomeOutcome::kNothing;
   // A failed open is not reported, and the time is written anyway.
   if (actions.open_address) actions.open_address(LoadResourceString(resources, address));

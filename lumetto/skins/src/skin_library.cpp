@@ -86,8 +86,8 @@ bool SkinLibrary::IsSkinFolder(const std::wstring& folder) const {
 
 std::string SkinLibrary::PackagePassword() const {
   wchar_t password[APP_CFG::kMaxPath] = {};
-  application_.GetConfigurationFile().GetString(config::kSkins, config::kPackagePassword, password,
-                                                APP_CFG::kMaxPath, config::kPackagePasswordDefault);
+  application_.GetConfigurationFile().GetString(config::kSkins, config::kPackagePassword, password, APP_CFG::kMaxPath,
+                                                config::kPackagePasswordDefault);
   return platform::ToUtf8(std::wstring_view(password));
 }
 
@@ -199,7 +199,8 @@ int SkinLibrary::Edit(size_t index, const LayerFiles& background, const LayerFil
         if (target.empty() || !folders::IsInside(target, folder) || others.count(target)) {
           const std::wstring name = folders::NameOf(source);
           target = folder + L"/" + name;
-          for (int n = 1; others.count(target) || target == skin.DescriptorPath() || target == skin.ThumbnailPath(); ++n)
+          for (int n = 1; others.count(target) || target == skin.DescriptorPath() || target == skin.ThumbnailPath();
+               ++n)
             target = folder + L"/" + std::to_wstring(n) + L"-" + name;
         }
         std::string failure;

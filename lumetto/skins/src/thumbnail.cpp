@@ -80,8 +80,9 @@ ThumbnailSettings ThumbnailSettings::Read(APP_CFG::Application& application) {
   const APP_CFG::IniFile& file = application.GetConfigurationFile();
   settings.width = file.GetUInt(config::kThumbnail, config::kWidth, config::kThumbnailWidth);
   settings.height = file.GetUInt(config::kThumbnail, config::kHeight, config::kThumbnailHeight);
-  settings.filter = APP_GUI::CreateFilter(file.GetUInt(config::kThumbnail, config::kFilter, config::kThumbnailFilter),
-                                          file.GetDouble(config::kThumbnail, config::kFactor, config::kThumbnailFactor));
+  settings.filter =
+      APP_GUI::CreateFilter(file.GetUInt(config::kThumbnail, config::kFilter, config::kThumbnailFilter),
+                            file.GetDouble(config::kThumbnail, config::kFactor, config::kThumbnailFactor));
   if (application.HasResources())
     settings.default_picture = APP_GUI::Bitmap::Load(application.GetResources(), kDefaultPicture, L"PNG");
   return settings;
@@ -89,14 +90,16 @@ ThumbnailSettings ThumbnailSettings::Read(APP_CFG::Application& application) {
 
 std::unique_ptr<APP_GUI::ArgbBitmap> DrawThumbnail(const Skin& skin, const ThumbnailSettings& settings) {
   if (settings.width == 0 || settings.height == 0) return nullptr;
-  const auto fallback = settings.filter ? nullptr : APP_GUI::CreateFilter(config::kThumbnailFilter, config::kThumbnailFactor);
+  const auto fallback =
+      settings.filter ? nullptr : APP_GUI::CreateFilter(config::kThumbnailFilter, config::kThumbnailFactor);
   const APP_GUI::Filter& filter = settings.filter ? *settings.filter : *fallback;
   auto canvas = std::make_unique<APP_GUI::ArgbBitmap>(int(settings.width), int(settings.height));
 
   const SkinLayer& background = skin.Layer(kBackgroundLayer);
   if (background.HasImage() && !DrawImage(*canvas, background.image, filter)) return nullptr;
   if (background.HasMovie() && !DrawMovie(*canvas, background, filter)) return nullptr;
-  if (!background.HasImage() && !background.HasMovie()) std::fill_n(canvas->Pixels(), canvas->Stride() * settings.height, 0xFF);
+  if (!background.HasImage() && !background.HasMovie())
+    std::fill_n(canvas->Pixels(), canvas->Stride() * settings.height, 0xFF);
 
   const SkinLayer& skin_layer = skin.Layer(kSkinLayer);
   if (skin_layer.HasMovie()) {

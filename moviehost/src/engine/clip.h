@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/characters.h"
-#include "engine/text_field.h"
 #include "engine/drawing.h"
+#include "engine/text_field.h"
 #include "format/types.h"
 
 namespace SWF::engine {
@@ -33,8 +33,8 @@ struct Clip {
   format::BlendMode blend = format::BlendMode::Normal;
   bool visible = true;
   format::FilterList filters;  // drawn over the clip's bounds in stage pixels
-  unsigned placedFrame = 0;  // the parent's frame that placed it
-  bool scripted = false;     // moved by a script: the timeline leaves its transform alone
+  unsigned placedFrame = 0;    // the parent's frame that placed it
+  bool scripted = false;       // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
 

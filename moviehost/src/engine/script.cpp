@@ -61,8 +61,8 @@ struct ScriptTooLong {
   const char* action;  // where it was
 };
 
-constexpr size_t kNodeBytes = 64;     // a map entry besides its key and value
-constexpr size_t kCommandBytes = 32;  // a drawing's path command with its share of the bookkeeping
+constexpr size_t kNodeBytes = 64;       // a map entry besides its key and value
+constexpr size_t kCommandBytes = 32;    // a drawing's path command with its share of the bookkeeping
 constexpr size_t kMadeClipBytes = 512;  // a clip on the display list with its maps' entries
 
 // A function call's locals, charged to the scripts' memory while it runs.
@@ -432,8 +432,8 @@ class Interpreter {
         if (tag.rfind("br", 0) == 0 || tag == "/p") out += '\r';
         i = end + 1;
       } else if (html[i] == '&') {
-        static const std::pair<const char*, char> kEntities[] = {
-            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+        static const std::pair<const char*, char> kEntities[] = {{"&lt;", '<'},   {"&gt;", '>'},    {"&amp;", '&'},
+                                                                 {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
         bool known = false;
         for (const auto& [entity, c] : kEntities)
           if (html.compare(i, std::strlen(entity), entity) == 0) {
@@ -457,7 +457,8 @@ class Interpreter {
       if (!std::isfinite(n[i])) return Undefined{};
     }
     auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
-    const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]), twips(n[2] + std::max(0.0, n[4]))};
+    const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]),
+                           twips(n[2] + std::max(0.0, n[4]))};
     memory_.CheckRoom(kMadeClipBytes);
     Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
     if (!made) return Undefined{};
@@ -488,7 +489,8 @@ class Interpreter {
     if (scope_.locals)
       if (const Value* v = scope_.locals->Find(path)) return *v;
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
-    if (path == "this") return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
+    if (path == "this")
+      return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
     // The flash package came with version 8 movies.
     if (IsGlobalClass(path) && (path != "flash" || version_ >= 8)) return Builtin{path};
     auto [clip, name] = Split(path);
@@ -688,7 +690,11 @@ class Interpreter {
     constexpr double kSquare = 32768;
     if (Str(mo.Get("matrixType")) == "box") {
       const double w = num("w") * 20 / kSquare, h = num("h") * 20 / kSquare, r = num("r");
-      fill.matrix = {w * std::cos(r), w * std::sin(r), -h * std::sin(r), h * std::cos(r), (num("x") + num("w") / 2) * 20,
+      fill.matrix = {w * std::cos(r),
+                     w * std::sin(r),
+                     -h * std::sin(r),
+                     h * std::cos(r),
+                     (num("x") + num("w") / 2) * 20,
                      (num("y") + num("h") / 2) * 20};
     } else {
       const double k = 20 / kSquare;
@@ -730,8 +736,9 @@ class Interpreter {
       p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
       return true;
     };
-    static const char* const kMethods[] = {"beginfill", "begingradientfill", "beginbitmapfill", "endfill", "linestyle",
-                                           "moveto",    "lineto",            "curveto",         "clear"};
+    static const char* const kMethods[] = {"beginfill", "begingradientfill", "beginbitmapfill",
+                                           "endfill",   "linestyle",         "moveto",
+                                           "lineto",    "curveto",           "clear"};
     if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
         std::end(kMethods))
       return;
@@ -822,9 +829,9 @@ class Interpreter {
     if (auto* b = std::get_if<Builtin>(&of)) {
       if (b->name == "Math") return MathConstant(name);
       const std::string path = b->name + "." + name;
-      static const char* const kPackages[] = {"flash.geom",           "flash.display",    "flash.filters",
-                                              "flash.geom.Matrix",    "flash.geom.Point", "flash.geom.Rectangle",
-                                              "flash.display.BitmapData"};
+      static const char* const kPackages[] = {
+          "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
+          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData"};
       for (const char* k : kPackages)
         if (path == k) return Builtin{path};
     }
@@ -874,9 +881,11 @@ class Interpreter {
       for (const auto& [name, otherwise] : names) o->Set(name, arg(i++, otherwise));
       return Value(ObjectRef{o});
     };
-    if (b->name == "flash.geom.Matrix") return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
+    if (b->name == "flash.geom.Matrix")
+      return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
     if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
-    if (b->name == "flash.geom.Rectangle") return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    if (b->name == "flash.geom.Rectangle")
+      return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
     return Undefined{};
   }
@@ -1004,7 +1013,8 @@ class Interpreter {
         if (ty < 0 || ty >= b.height) continue;
         row.assign(&from->pixels[size_t(y) * from->width + x0], &from->pixels[size_t(y) * from->width + x1]);
         for (int x = x0; x < x1; ++x)
-          if (uint32_t* p = pixel(dx + (x - x0), ty)) *p = transparent ? row[size_t(x - x0)] : row[size_t(x - x0)] | 0xFF000000u;
+          if (uint32_t* p = pixel(dx + (x - x0), ty))
+            *p = transparent ? row[size_t(x - x0)] : row[size_t(x - x0)] | 0xFF000000u;
       }
     }
     return Undefined{};
@@ -1080,7 +1090,8 @@ class Interpreter {
       return Undefined{};
     }
     mat = by * mat;
-    const std::pair<const char*, double> parts[] = {{"a", mat.a}, {"b", mat.b}, {"c", mat.c}, {"d", mat.d}, {"tx", mat.tx}, {"ty", mat.ty}};
+    const std::pair<const char*, double> parts[] = {{"a", mat.a}, {"b", mat.b},   {"c", mat.c},
+                                                    {"d", mat.d}, {"tx", mat.tx}, {"ty", mat.ty}};
     for (const auto& [n, v] : parts) o.Set(n, v);
     return Undefined{};
   }
@@ -1118,8 +1129,8 @@ class Interpreter {
     Interpreter inner(s_, *home, depth_ + 1, &locals);
     inner.scope_.thisClip = thisClip ? thisClip->serial : home->serial;
     if (auto* o = std::get_if<ObjectRef>(&self)) inner.scope_.thisObject = o->obj;
-    const Value thisValue = inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject})
-                                                    : Value(ClipRef{inner.scope_.thisClip});
+    const Value thisValue =
+        inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject}) : Value(ClipRef{inner.scope_.thisClip});
     inner.pool_ = f->pool;
     if (f->registers) {
       inner.registers_.resize(std::max<size_t>(4, f->registers));
@@ -1175,7 +1186,9 @@ class Interpreter {
     Numeric([](double a, double b) { return a * b; });
   }
   void Divide(Step&) {
-    Numeric([](double a, double b) { return b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b; });
+    Numeric([](double a, double b) {
+      return b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b;
+    });
   }
   void Modulo(Step&) {
     Numeric([](double a, double b) { return std::fmod(a, b); });
@@ -1329,8 +1342,8 @@ class Interpreter {
                        : std::holds_alternative<Undefined>(v)   ? "undefined"
                        : std::holds_alternative<Null>(v)        ? "null"
                        : std::holds_alternative<FunctionRef>(v) ? "function"
-                       : std::holds_alternative<ClipRef>(v)     ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
-                                                                : "object";
+                       : std::holds_alternative<ClipRef>(v) ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
+                                                            : "object";
     Push(std::string(type));
   }
   void Delete(Step&) {
@@ -1650,7 +1663,6 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
   return table;
 }
 
-
 Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports)
     : stage_(stage), ticks_(ticks), reports_(reports) {
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
@@ -1687,8 +1699,8 @@ void Script::Guarded(Body body) {
                                          cut.action + "); its scripts were stopped");
     return;
   } catch (const CallsTooDeep&) {
-    Stop(LimitReports::kCallDepth,
-         "its functions called each other more than " + std::to_string(kMaxCallDepth) + " deep; its scripts were stopped");
+    Stop(LimitReports::kCallDepth, "its functions called each other more than " + std::to_string(kMaxCallDepth) +
+                                       " deep; its scripts were stopped");
     return;
   } catch (const std::bad_alloc&) {
     Stop(LimitReports::kScriptMemory, "its scripts ran out of memory and were stopped");

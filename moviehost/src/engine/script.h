@@ -24,7 +24,6 @@
 
 namespace SWF::engine {
 
-
 class Script {
  public:
   static constexpr size_t kMaxSteps = 200000;  // actions per frame script, its calls included

@@ -18,7 +18,7 @@ namespace SWF::engine {
 
 class ScriptObject {
  public:
-  static constexpr int kMaxPrototypes = 64;     // a chain longer, or a loop, ends the lookup
+  static constexpr int kMaxPrototypes = 64;       // a chain longer, or a loop, ends the lookup
   static constexpr size_t kMaxLength = 1u << 20;  // elements of one array
 
   // `kind` names the built-in class an object was made by ("Object",

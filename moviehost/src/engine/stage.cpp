@@ -60,8 +60,8 @@ bool Stage::Replaces(uint16_t from, uint16_t to) const {
   auto graphic = [this](uint16_t id) {
     auto it = data_->characters.find(id);
     return it != data_->characters.end() &&
-           (std::holds_alternative<ShapeCharacter>(*it->second) || std::holds_alternative<MorphCharacter>(*it->second) ||
-            std::holds_alternative<TextCharacter>(*it->second));
+           (std::holds_alternative<ShapeCharacter>(*it->second) ||
+            std::holds_alternative<MorphCharacter>(*it->second) || std::holds_alternative<TextCharacter>(*it->second));
   };
   return from != to && graphic(from) && graphic(to);
 }

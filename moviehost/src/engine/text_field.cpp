@@ -23,9 +23,9 @@ class Metrics {
       descent_ = font_->hasLayout ? font_->descent * k : size_ * 0.2;
       return;
     }
-    cairo_font_face_t* face =
-        cairo_toy_font_face_create(TextField::DeviceFamily(f.font).c_str(), f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                   f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = cairo_toy_font_face_create(TextField::DeviceFamily(f.font).c_str(),
+                                                         f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                                         f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_matrix_t size, ctm;
     cairo_matrix_init_scale(&size, size_, size_);
     cairo_matrix_init_identity(&ctm);
@@ -213,7 +213,9 @@ const TextField::Layout& TextField::Laid(const MovieData& movie) const {
     if (!wordWrap) {
       const double width = textWidth + left + right;
       const double old = bounds.xmax - bounds.xmin;
-      const double shift = autoSize == AutoSize::Center ? (old - width) / 2 : autoSize == AutoSize::Right ? old - width : 0;
+      const double shift = autoSize == AutoSize::Center  ? (old - width) / 2
+                           : autoSize == AutoSize::Right ? old - width
+                                                         : 0;
       out.box.xmin = int32_t(std::lround(bounds.xmin + shift));
       out.box.xmax = int32_t(std::lround(bounds.xmin + shift + width));
     }

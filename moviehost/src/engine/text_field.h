@@ -30,7 +30,7 @@ struct TextFormat {
   bool bold = false, italic = false;
   Align align = Align::Left;
   double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // pixels
-  uint16_t fontId = 0;  // an embedded font, 0 for none
+  uint16_t fontId = 0;                                              // an embedded font, 0 for none
 };
 
 struct TextField {

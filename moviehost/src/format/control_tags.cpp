@@ -4,9 +4,7 @@
 #include "format/tags.h"
 
 namespace SWF::format {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 BlendMode ToBlendMode(uint8_t v) { return v >= 2 && v <= 14 ? BlendMode(v - 1) : BlendMode::Normal; }
 

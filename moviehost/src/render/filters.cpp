@@ -82,8 +82,7 @@ double FilterReach(const format::FilterList& filters, double scale) {
   return reach;
 }
 
-void ApplyFilters(uint8_t* pixels, int width, int height, int stride, const format::FilterList& filters,
-                  double scale) {
+void ApplyFilters(uint8_t* pixels, int width, int height, int stride, const format::FilterList& filters, double scale) {
   for (const Filter& f : filters) {
     if (f.kind == Filter::Kind::Blur) Blur(pixels, width, height, stride, f, scale);
     if (f.kind == Filter::Kind::ColorMatrix) ColorMatrix(pixels, width, height, stride, f);

@@ -402,7 +402,8 @@ class Painter {
       }
       const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
       const double ys[4] = {double(b.ymin), double(b.ymin), double(b.ymax), double(b.ymax)};
-      for (int i = 0; i < 4; ++i) cairo_line_to(cr_, m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty);
+      for (int i = 0; i < 4; ++i)
+        cairo_line_to(cr_, m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty);
       cairo_close_path(cr_);
     };
     auto source = [&](format::Rgba c) {
@@ -446,8 +447,7 @@ class Painter {
     for (const auto& line : laid.lines)
       for (const auto& g : line.glyphs) {
         if (g.code >= font.glyphs.size()) continue;
-        const Matrix place =
-            m * Matrix{scale, 0, 0, scale, laid.box.xmin + g.x, laid.box.ymin + line.baseline};
+        const Matrix place = m * Matrix{scale, 0, 0, scale, laid.box.xmin + g.x, laid.box.ymin + line.baseline};
         for (const auto& layer : font.glyphs[g.code].layers)
           for (const auto& fill : layer.fills) {
             if (!Path(fill.commands, place)) return;

@@ -62,7 +62,8 @@ Picture Meadow() {
   Random random;
   std::vector<Spot> spots;
   for (int i = 0; i < 24; ++i)
-    spots.push_back({random.Next(0, kWidth), random.Next(0, kHeight * 0.75f), random.Next(10, 34), random.Next(0.15f, 0.4f)});
+    spots.push_back(
+        {random.Next(0, kWidth), random.Next(0, kHeight * 0.75f), random.Next(10, 34), random.Next(0.15f, 0.4f)});
 
   return Paint([&](float x, float y) {
     const Colour sky_top{0.55f, 0.78f, 0.95f}, sky_low{0.88f, 0.95f, 0.93f};
@@ -90,8 +91,9 @@ Picture Meadow() {
 Picture Sunset() {
   const float sun_x = kWidth * 0.62f, sun_y = kHeight * 0.56f;
   return Paint([&](float x, float y) {
-    Colour c = y < kHeight * 0.35f ? Mix({0.28f, 0.22f, 0.52f}, {0.86f, 0.42f, 0.45f}, y / (kHeight * 0.35f))
-                                   : Mix({0.86f, 0.42f, 0.45f}, {1.0f, 0.74f, 0.38f}, (y - kHeight * 0.35f) / (kHeight * 0.3f));
+    Colour c = y < kHeight * 0.35f
+                   ? Mix({0.28f, 0.22f, 0.52f}, {0.86f, 0.42f, 0.45f}, y / (kHeight * 0.35f))
+                   : Mix({0.86f, 0.42f, 0.45f}, {1.0f, 0.74f, 0.38f}, (y - kHeight * 0.35f) / (kHeight * 0.3f));
     const float d = std::hypot(x - sun_x, y - sun_y);
     c = Mix(c, {1.0f, 0.86f, 0.55f}, 0.6f * (1 - Smooth(30, 150, d)));  // the glow
     c = Mix(c, {1.0f, 0.95f, 0.78f}, 1 - Smooth(40, 43, d));            // the disc
@@ -115,7 +117,8 @@ Picture WinterNight() {
   };
   Random random;
   std::vector<Star> stars;
-  for (int i = 0; i < 90; ++i) stars.push_back({random.Next(0, kWidth), random.Next(0, kHeight * 0.55f), random.Next(0.6f, 1.6f)});
+  for (int i = 0; i < 90; ++i)
+    stars.push_back({random.Next(0, kWidth), random.Next(0, kHeight * 0.55f), random.Next(0.6f, 1.6f)});
   std::vector<Fir> firs;
   for (int i = 0; i < 9; ++i) {
     const float x = random.Next(20, kWidth - 20);
@@ -123,7 +126,8 @@ Picture WinterNight() {
   }
   return Paint([&](float x, float y) {
     Colour c = Mix({0.04f, 0.07f, 0.20f}, {0.20f, 0.32f, 0.55f}, y / (kHeight * 0.65f));
-    for (const Star& s : stars) c = Mix(c, {1.0f, 1.0f, 0.95f}, 1 - Smooth(s.r * 0.5f, s.r, std::hypot(x - s.x, y - s.y)));
+    for (const Star& s : stars)
+      c = Mix(c, {1.0f, 1.0f, 0.95f}, 1 - Smooth(s.r * 0.5f, s.r, std::hypot(x - s.x, y - s.y)));
     const float far = Ridge(x, kHeight * 0.66f, 18, 0.010f, 6, 0.043f, 0.9f);
     if (y > far) c = Mix({0.72f, 0.80f, 0.92f}, {0.55f, 0.64f, 0.82f}, (y - far) / 70);
     for (const Fir& f : firs) {

@@ -56,8 +56,10 @@ std::vector<uint8_t> SnowFrameMovie() {
   Random random;
   int depth = 1;
   // One shape per band, so the overlapping corners do not cancel out.
-  for (const Path& band : Border(0, kBand)) w.PlaceObject(depth++, {.id = w.Shape({band}, Solid({196, 220, 244, 235}))});
-  for (const Path& band : Border(kBand, 10)) w.PlaceObject(depth++, {.id = w.Shape({band}, Solid({236, 244, 255, 150}))});
+  for (const Path& band : Border(0, kBand))
+    w.PlaceObject(depth++, {.id = w.Shape({band}, Solid({196, 220, 244, 235}))});
+  for (const Path& band : Border(kBand, 10))
+    w.PlaceObject(depth++, {.id = w.Shape({band}, Solid({236, 244, 255, 150}))});
 
   // Icicles hanging from the top band.
   std::vector<Path> icicles;
@@ -78,8 +80,8 @@ std::vector<uint8_t> SnowFrameMovie() {
   const uint16_t flake = w.Shape({Path::Ellipse(0, 0, 6, 6)}, glow);
   std::vector<Flake> flakes;
   for (int i = 0; i < 60; ++i) {
-    Flake f{depth++, random.Next(0, kWidth), random.Next(0, kHeight), random.Next(6, 20), random.Next(0, 1),
-            1 + int(random.Next(0, 2))};
+    Flake f{depth++,           random.Next(0, kWidth),    random.Next(0, kHeight), random.Next(6, 20),
+            random.Next(0, 1), 1 + int(random.Next(0, 2))};
     flakes.push_back(f);
   }
   for (int frame = 0; frame < kLoopFrames; ++frame) {

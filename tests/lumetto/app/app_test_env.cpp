@@ -65,9 +65,7 @@ fs::path AppTest::MakeClip(const char* name, const char* pattern) {
   return file;
 }
 
-bool AppTest::WaitFor(const std::function<bool()>& done) {
-  return QTest::qWaitFor(done, 20000);
-}
+bool AppTest::WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
 
 BoxWatcher::BoxWatcher() : timer_(std::make_unique<QTimer>()) {
   QObject::connect(timer_.get(), &QTimer::timeout, [this] {
@@ -88,8 +86,8 @@ CameraSide::CameraSide(const fs::path& dir) : dir_(dir), store_(dir / "camera.re
   hooks.currentFormat = [] { return OutputFormat{24, 320, 240}; };
   settings_ = std::make_unique<SettingsPropertySet>(PropertyBag::Create(store_, kSettingsKey), mixer_, hooks);
   link_ = std::make_unique<ApplicationLink>(
-      *settings_, std::vector<std::string>{"/bin/sh", "-c", "printf '%s %s' \"$1\" \"$2\" > \"$0\"",
-                                           (dir / "names").string()});
+      *settings_,
+      std::vector<std::string>{"/bin/sh", "-c", "printf '%s %s' \"$1\" \"$2\" > \"$0\"", (dir / "names").string()});
 }
 
 CameraSide::~CameraSide() {

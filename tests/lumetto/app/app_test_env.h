@@ -9,9 +9,9 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <QStringList>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -69,7 +69,9 @@ class CameraSide {
   std::u16string Launch();
   // Waits for the handshake; the link's start result.
   int Joined();
-  int SendFrame(const std::vector<uint8_t>& frame) { return link_->SendFrame(frame.data(), uint32_t(frame.size()), 500); }
+  int SendFrame(const std::vector<uint8_t>& frame) {
+    return link_->SendFrame(frame.data(), uint32_t(frame.size()), 500);
+  }
   bool IsActive() const { return link_->IsActive(); }
   std::optional<platform::RegValue> Stored(const std::string& name) const;
   platform::KeyStore& Store() { return store_; }

@@ -69,10 +69,10 @@ TEST_F(CameraChoice, ListsEveryCameraButTheVirtualOneAndEndsAsTheButtonsSay) {
   EXPECT_EQ(Exec(dialog, [&] { dialog.findChild<QPushButton*>("cancel")->click(); }), kChooseCancel);
   EXPECT_EQ(Exec(dialog, [&] { dialog.close(); }), kChooseClose);
   EXPECT_EQ(Exec(dialog,
-                [&] {
-                  dialog.Cameras()->setCurrentIndex(2);
-                  dialog.findChild<QPushButton*>("ok")->click();
-                }),
+                 [&] {
+                   dialog.Cameras()->setCurrentIndex(2);
+                   dialog.findChild<QPushButton*>("ok")->click();
+                 }),
             kChooseOk);
   EXPECT_EQ(dialog.CurrentCamera(), second_.string());
 }
@@ -153,13 +153,19 @@ TEST_F(AppTest, ThePropertySheetListsTheCamerasControlsAndSaysWhenItCannot) {
   {
     CameraPropertySheet sheet(*application_, notACamera.string(), "Desk camera", nullptr);
     EXPECT_TRUE(sheet.Controls().empty());
-    EXPECT_TRUE(sheet.Status().startsWith(UiText(*application_, kTextControlsUnreadable))) << sheet.Status().toStdString();
+    EXPECT_TRUE(sheet.Status().startsWith(UiText(*application_, kTextControlsUnreadable)))
+        << sheet.Status().toStdString();
   }
   using APP_DSHOW::ControlType;
   std::vector<APP_DSHOW::CameraControl> controls(3);
-  controls[0] = {.id = 1, .name = "Brightness", .minimum = -64, .maximum = 64, .step = 1, .default_value = 0, .value = 20};
-  controls[1] = {.id = 2, .name = "White Balance, Auto", .type = ControlType::kBoolean, .maximum = 1,
-                 .default_value = 1, .value = 0};
+  controls[0] = {
+      .id = 1, .name = "Brightness", .minimum = -64, .maximum = 64, .step = 1, .default_value = 0, .value = 20};
+  controls[1] = {.id = 2,
+                 .name = "White Balance, Auto",
+                 .type = ControlType::kBoolean,
+                 .maximum = 1,
+                 .default_value = 1,
+                 .value = 0};
   controls[2] = {.id = 3, .name = "Exposure", .minimum = 1, .maximum = 5000, .value = 300, .read_only = true};
   CameraPropertySheet sheet(*application_, notACamera.string(), "Desk camera", controls, nullptr);
   auto* brightness = sheet.findChild<QWidget*>("Brightness")->findChild<QSlider*>();

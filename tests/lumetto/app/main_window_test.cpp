@@ -173,7 +173,8 @@ TEST_F(ShellWindowTest, MovingBackgroundStartsACountdownAndLocksTheSlidersStillB
 
 TEST_F(ShellWindowTest, EffectSwitchesSendTheirPropertiesAndCheckTheTrayMenu) {
   MainWindow& window = Linked();
-  for (auto [command, name] : {std::pair{kApplySkinsSwitch, "ApplySkins"}, std::pair{kTransmitSwitch, "TransmitImage"}}) {
+  for (auto [command, name] :
+       {std::pair{kApplySkinsSwitch, "ApplySkins"}, std::pair{kTransmitSwitch, "TransmitImage"}}) {
     const bool was = window.Switch(command)->IsOn();
     window.DoCommand(command);
     EXPECT_EQ(window.Switch(command)->IsOn(), !was) << name;

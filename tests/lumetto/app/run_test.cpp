@@ -95,9 +95,9 @@ TEST_F(RunTest, StepsInOrderAndTeardownInReverse) {
   Parts parts;
   BoxWatcher boxes;
   EXPECT_EQ(lumetto::Run(&parts, Options()), 7);
-  EXPECT_EQ(parts.steps, (Steps{"splash", "classes", Skins(), "window", "create ", "end splash",
-                                "welcome over the window", "show", "shown: The camera is busy.", "destroy window",
-                                "close skins"}));
+  EXPECT_EQ(parts.steps,
+            (Steps{"splash", "classes", Skins(), "window", "create ", "end splash", "welcome over the window", "show",
+                   "shown: The camera is busy.", "destroy window", "close skins"}));
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
   EXPECT_TRUE(fs::exists(dir_ / "config" / "lumetto.cfg"));
 }

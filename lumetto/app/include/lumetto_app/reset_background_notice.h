@@ -53,7 +53,6 @@ class ResetBackgroundNotice : public QDialog {
 
 // 1 to go on resetting the background (at once when the notice is not
 // wanted), 2 to stop.
-int ConfirmResetBackground(const APP_CFG::Application& application, APP_DSHOW::IPropertySetter* setter,
-                           QWidget* owner);
+int ConfirmResetBackground(const APP_CFG::Application& application, APP_DSHOW::IPropertySetter* setter, QWidget* owner);
 
 }  // namespace lumetto

@@ -3,8 +3,8 @@
 // either side, each a PNG with the window's shape as its transparency.
 #pragma once
 
-#include <QString>
 #include <QImage>
+#include <QString>
 
 #include "lumetto/startup.h"
 

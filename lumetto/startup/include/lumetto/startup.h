@@ -12,9 +12,9 @@ namespace lumetto {
 
 // Where start-up looks; FromEnvironment gives the usual places.
 struct StartupFolders {
-  std::wstring working;  // holds lumetto.cfg
-  std::wstring skins;    // the default skins folder
-  std::wstring locales;  // holds <tag>.lres
+  std::wstring working;        // holds lumetto.cfg
+  std::wstring skins;          // the default skins folder
+  std::wstring locales;        // holds <tag>.lres
   std::wstring shipped_skins;  // the skins installed with the program
 
   // $XDG_CONFIG_HOME/lumetto and $XDG_DATA_HOME/lumetto/skins (by default
