@@ -3,6 +3,7 @@
 // rather than cut.
 #include <cstdint>
 
+#include "art_random.h"
 #include "skin_movie.h"
 
 namespace skinmovie {
@@ -13,18 +14,6 @@ using swfwriter::Path;
 using swfwriter::Rgba;
 
 constexpr double kBand = 26;  // the solid band's width
-
-// The same leaves on every build: a fixed linear congruential sequence.
-class Random {
- public:
-  double Next(double lo, double hi) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return lo + (hi - lo) * double(state_ >> 8) / double(1u << 24);
-  }
-
- private:
-  uint32_t state_ = 20240611u;
-};
 
 // A leaf 40 pixels long pointing along +x from its stalk at the origin,
 // shaded from a dark base to a light tip. No outline: a stroke on each of
@@ -69,7 +58,7 @@ int AddLeafFrame(swfwriter::Writer& w, int depth) {
       LeafShape(w, {25, 85, 40, 255}, {80, 160, 60, 255}),
       LeafShape(w, {50, 120, 30, 255}, {160, 210, 90, 255}),
   };
-  Random random;
+  ArtRandom random(20240611u);
   struct Row {
     double inset, spacing, lean, minScale, maxScale;
   };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art_random.h"
+
 namespace skinart {
 namespace {
 
@@ -19,18 +21,6 @@ float Smooth(float edge0, float edge1, float x) {
   const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
   return t * t * (3 - 2 * t);
 }
-
-// The same picture on every build: a fixed linear congruential sequence.
-class Random {
- public:
-  float Next(float lo, float hi) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return lo + (hi - lo) * float(state_ >> 8) / float(1u << 24);
-  }
-
- private:
-  uint32_t state_ = 19700101u;
-};
 
 template <typename Shade>
 Picture Paint(Shade shade) {
@@ -59,11 +49,11 @@ Picture Meadow() {
   struct Spot {
     float x, y, r, strength;
   };
-  Random random;
+  ArtRandom random(19700101u);
   std::vector<Spot> spots;
   for (int i = 0; i < 24; ++i)
-    spots.push_back(
-        {random.Next(0, kWidth), random.Next(0, kHeight * 0.75f), random.Next(10, 34), random.Next(0.15f, 0.4f)});
+    spots.push_back({random.NextFloat(0, kWidth), random.NextFloat(0, kHeight * 0.75f), random.NextFloat(10, 34),
+                     random.NextFloat(0.15f, 0.4f)});
 
   return Paint([&](float x, float y) {
     const Colour sky_top{0.55f, 0.78f, 0.95f}, sky_low{0.88f, 0.95f, 0.93f};
@@ -115,14 +105,14 @@ Picture WinterNight() {
   struct Fir {
     float x, base, height;
   };
-  Random random;
+  ArtRandom random(19700101u);
   std::vector<Star> stars;
   for (int i = 0; i < 90; ++i)
-    stars.push_back({random.Next(0, kWidth), random.Next(0, kHeight * 0.55f), random.Next(0.6f, 1.6f)});
+    stars.push_back({random.NextFloat(0, kWidth), random.NextFloat(0, kHeight * 0.55f), random.NextFloat(0.6f, 1.6f)});
   std::vector<Fir> firs;
   for (int i = 0; i < 9; ++i) {
-    const float x = random.Next(20, kWidth - 20);
-    firs.push_back({x, Ridge(x, kHeight * 0.66f, 18, 0.010f, 6, 0.043f, 0.9f) + 6, random.Next(40, 85)});
+    const float x = random.NextFloat(20, kWidth - 20);
+    firs.push_back({x, Ridge(x, kHeight * 0.66f, 18, 0.010f, 6, 0.043f, 0.9f) + 6, random.NextFloat(40, 85)});
   }
   return Paint([&](float x, float y) {
     Colour c = Mix({0.04f, 0.07f, 0.20f}, {0.20f, 0.32f, 0.55f}, y / (kHeight * 0.65f));

@@ -3,6 +3,7 @@
 // across the whole picture in a loop of 96 frames.
 #include <cmath>
 
+#include "art_random.h"
 #include "pictures.h"
 #include "swf_writer.h"
 
@@ -16,17 +17,6 @@ using swfwriter::Rgba;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLoopFrames = 96;
 constexpr double kBand = 22;
-
-class Random {
- public:
-  double Next(double lo, double hi) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return lo + (hi - lo) * double(state_ >> 8) / double(1u << 24);
-  }
-
- private:
-  uint32_t state_ = 20261213u;
-};
 
 Fill Solid(Rgba c) {
   Fill fill;
@@ -53,7 +43,7 @@ struct Flake {
 std::vector<uint8_t> SnowFrameMovie() {
   swfwriter::Writer w(8, kWidth, kHeight, 24);
   w.Background({255, 255, 255, 255});
-  Random random;
+  ArtRandom random(20261213u);
   int depth = 1;
   // One shape per band, so the overlapping corners do not cancel out.
   for (const Path& band : Border(0, kBand))
