@@ -45,6 +45,7 @@ struct Output {
   VideoFormat current;
   std::string application;  // the desktop program; empty: the installed one
   bool standAlone = false;
+  bool serveLink = false;
   int formatIndex = -1;
 
   std::atomic<bool> started{false};
@@ -59,6 +60,10 @@ struct Output {
   bool StandAlone() {
     std::lock_guard lock(stateLock);
     return standAlone;
+  }
+  bool ServeLink() {
+    std::lock_guard lock(stateLock);
+    return serveLink;
   }
 };
 
@@ -102,7 +107,7 @@ struct VcamSourceClass {
 
 G_DEFINE_TYPE(VcamSource, vcam_source, GST_TYPE_PUSH_SRC)
 
-enum { kPropStandAlone = 1, kPropFormatIndex, kPropApplication, kPropPlaceholder };
+enum { kPropStandAlone = 1, kPropFormatIndex, kPropApplication, kPropPlaceholder, kPropServeLink };
 
 VcamSource* Cast(gpointer p) { return reinterpret_cast<VcamSource*>(p); }
 
@@ -126,6 +131,7 @@ bool Open(VcamSource* self) {
   }
   GST_DEBUG_OBJECT(self, "application link to %s", command.empty() ? "the installed application" : command[0].c_str());
   out.link = std::make_unique<ApplicationLink>(*out.settings, std::move(command));
+  if (out.ServeLink()) out.link->SetServed();
   out.launchedOnLoss = false;
 
   const int bound = out.graph.BindSourceDevice();
@@ -384,6 +390,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
   std::lock_guard lock(out.stateLock);
   switch (id) {
     case kPropStandAlone: out.standAlone = g_value_get_boolean(value); break;
+    case kPropServeLink: out.serveLink = g_value_get_boolean(value); break;
     case kPropFormatIndex: {
       const int index = g_value_get_int(value);
       VideoFormat f;
@@ -411,6 +418,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
   std::lock_guard lock(out.stateLock);
   switch (id) {
     case kPropStandAlone: g_value_set_boolean(value, out.standAlone); break;
+    case kPropServeLink: g_value_set_boolean(value, out.serveLink); break;
     case kPropFormatIndex: g_value_set_int(value, out.formatIndex); break;
     case kPropApplication: g_value_set_string(value, out.application.c_str()); break;
     case kPropPlaceholder: g_value_set_boolean(value, out.graph.Placeholder()); break;
@@ -438,6 +446,12 @@ void vcam_source_class_init(VcamSourceClass* klass) {
       g_param_spec_boolean("stand-alone", "Stand-alone",
                            "Stream without starting the Lumetto application or talking to it", FALSE,
                            GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(
+      object, kPropServeLink,
+      g_param_spec_boolean("serve-link", "Serve the link",
+                           "Launch no application, but keep the link open for one started later (also "
+                           "stand-alone), offering it beside the application's shell socket",
+                           FALSE, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY)));
   g_object_class_install_property(
       object, kPropFormatIndex,
       g_param_spec_int("format-index", "Format index",

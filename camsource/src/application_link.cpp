@@ -65,20 +65,28 @@ ApplicationLink::~ApplicationLink() { Stop(); }
 
 int ApplicationLink::Start() {
   std::lock_guard lock(lifecycle_);
-  if (standAlone_) {
+  if (standAlone_ && !served_) {
     active_ = true;
     return 1;
   }
   if (active_) return 1;
   active_ = true;
-  handshake_ = std::make_unique<Server>();
-  commands_ = std::make_unique<Server>();
-  if (!handshake_->IsOpen() || !commands_->IsOpen() || !listener_.Start(commands_.get(), commands_->GetFilledEvent()) ||
-      !Launch()) {
+  if (!Serve() || (!served_ && !Launch())) {
     Stop();
     return 0;
   }
   return 1;
+}
+
+bool ApplicationLink::Serve() {
+  handshake_ = std::make_unique<Server>();
+  commands_ = std::make_unique<Server>();
+  if (!handshake_->IsOpen() || !commands_->IsOpen() || !listener_.Start(commands_.get(), commands_->GetFilledEvent()))
+    return false;
+  // Without an offer (no folder of ours, another feeder offering) the
+  // channels still serve a camera-launched application.
+  if (served_) offer_.Publish(platform::ToUtf8(commands_->GetName()) + " " + platform::ToUtf8(handshake_->GetName()));
+  return true;
 }
 
 int ApplicationLink::Launch() {
@@ -138,15 +146,26 @@ int ApplicationLink::SendFrame(const uint8_t* bytes, uint32_t length, uint32_t t
   if (stopMark_.exchange(false)) {
     std::lock_guard lock(lifecycle_);
     TearDown();
-    standAlone_ = false;
-    active_ = false;
+    if (served_) {
+      // The next application finds fresh channels, with nothing of this one's.
+      if (!Serve()) {
+        TearDown();
+        offer_.Withdraw();
+        active_ = false;
+      }
+    } else {
+      standAlone_ = false;
+      active_ = false;
+    }
   }
   return whole;
 }
 
 void ApplicationLink::Stop() {
   std::lock_guard lock(lifecycle_);
-  if (active_ && !standAlone_) {
+  offer_.Withdraw();
+  // A served link tells only an application that joined it.
+  if (active_ && (served_ ? HasFrameChannel() : !standAlone_)) {
     TearDown();
     // No shell socket means no application to tell.
     platform::SendShellMessage(std::string(kLinkClosedMessage) + " 0 0", kLinkClosedWaitMs);

@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "device gets a placeholder picture until an application reads it, and the real camera\n"
     "while one does; --always-on keeps the camera open throughout. --frames stops after N frames,\n"
     "--format picks the output format by its position in the camera's list, --standalone\n"
-    "streams without the Lumetto application, --snapshot keeps the last frame as a PNG.\n";
+    "streams without launching the Lumetto application (which, started later, joins the\n"
+    "stream instead of opening the camera itself), --snapshot keeps the last frame as a PNG.\n";
 
 struct Options {
   std::string device, output, snapshot;
@@ -260,7 +261,9 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  g_object_set(camera, "stand-alone", gboolean(o.standAlone), nullptr);
+  // On its own, the feeder still serves the link: the application, started
+  // later, previews this picture and changes these settings.
+  g_object_set(camera, "stand-alone", gboolean(o.standAlone), "serve-link", gboolean(o.standAlone), nullptr);
   if (o.format >= 0) g_object_set(camera, "format-index", o.format, nullptr);
   if (o.frames > 0) g_object_set(camera, "num-buffers", o.frames, nullptr);
   std::string error;

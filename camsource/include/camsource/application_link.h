@@ -26,6 +26,7 @@
 
 #include "corekit/ipc.h"
 #include "lumetto/property_set.h"
+#include "platform/link_offer.h"
 
 class ApplicationLink {
  public:
@@ -58,6 +59,11 @@ class ApplicationLink {
   void Stop();
   // "StandAloneMode": the link neither launches nor talks to the application.
   void SetStandAlone();
+  // For a feeder running on its own: Start serves the channels without
+  // launching anything, even stand-alone, and offers their names beside the
+  // shell socket for an application started later; when that application
+  // leaves, fresh channels are served and offered again.
+  void SetServed() { served_ = true; }
 
   bool IsActive() const { return active_; }
   bool IsStandAlone() const { return standAlone_; }
@@ -69,12 +75,14 @@ class ApplicationLink {
   void OnMessage();
   void Answer(uint32_t id, uint32_t size);
   void TearDown();
+  bool Serve();
 
   IKsPropertySet& settings_;
   std::vector<std::string> command_;
   std::atomic<bool> active_{false};
   std::atomic<bool> standAlone_{false};
   std::atomic<bool> stopMark_{false};
+  std::atomic<bool> served_{false};
 
   // Start, Launch, Stop and tear-down, from whichever thread they come.
   std::recursive_mutex lifecycle_;
@@ -82,6 +90,7 @@ class ApplicationLink {
   std::unique_ptr<APP_CFG::IPC::Server> commands_;
   APP_CFG::IPC::Listener listener_{&ApplicationLink::HandleMessage, this, true};
   int application_ = 0;  // the launched process
+  platform::LinkOffer offer_;
 
   // The application's channels: written by the listener, used by the
   // streaming thread.

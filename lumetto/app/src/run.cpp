@@ -14,6 +14,7 @@
 #include "lumetto_app/shell_socket_server.h"
 #include "lumetto_app/shell_window.h"
 #include "lumetto_app/ui_text.h"
+#include "platform/link_offer.h"
 #include "platform/report.h"
 #include "platform/utf.h"
 
@@ -89,9 +90,13 @@ int RunWindows(APP_CFG::Application& application, DesktopParts& parts, const Run
 
 }  // namespace
 
-int Run(DesktopParts* parts, const RunOptions& options) {
+int Run(DesktopParts* parts, const RunOptions& given) {
   InstanceLock lock;
-  if (SingleInstanceCheck(lock, options.command_line)) return 0;
+  if (SingleInstanceCheck(lock, given.command_line)) return 0;
+  // Started on its own while the camera feeder runs: the camera is the
+  // feeder's, so the application joins its link as if the feeder had started it.
+  RunOptions options = given;
+  if (options.command_line.empty()) options.command_line = platform::ToUtf16(platform::OfferedLink());
 
   APP_CFG::Application application(nullptr);
   const StartupResult prepared = PrepareApplication(application, options.folders);
