@@ -204,8 +204,24 @@ int CaptureGraph::Run() {
   std::lock_guard lock(graphLock_);
   if (GetState() == APP_DSHOW::kGraphEmpty) return Fail(E_UNEXPECTED, "Nothing is built");
   exchange_.Reset();
+  {
+    std::lock_guard start(startLock_);
+    starting_ = true;
+    startErrors_ = false;
+  }
   watching_ = true;
-  if (!BaseGraph::Run()) return 0;
+  const int ran = BaseGraph::Run();
+  bool lost;
+  {
+    std::lock_guard start(startLock_);
+    starting_ = false;
+    lost = startErrors_;
+  }
+  if (!ran) {
+    watching_ = false;
+    return 0;
+  }
+  if (lost) LoseDevice();
   GST_INFO("running");
   resetPending_ = false;
   return 1;
@@ -268,13 +284,25 @@ bool CaptureGraph::TakeBusMessage(GstMessage* message) {
   if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR || !watching_) return true;
   GstElement* source = Source();
   if (source && from && (from == GST_OBJECT(source) || gst_object_has_as_ancestor(from, GST_OBJECT(source)))) {
-    GST_WARNING("the camera %s is lost: %s", GST_ELEMENT_NAME(source),
+    GST_WARNING("the camera %s fails: %s", GST_ELEMENT_NAME(source),
                 Errors().HasError() ? Errors().GetLastError().GetDescription().c_str() : "no reason given");
-    deviceLost_ = true;
-    // No frame will come: the output stops waiting for one.
-    exchange_.End();
+    {
+      std::lock_guard start(startLock_);
+      if (starting_) {
+        startErrors_ = true;
+        return true;
+      }
+    }
+    LoseDevice();
   }
   return true;
+}
+
+void CaptureGraph::LoseDevice() {
+  GST_WARNING("the camera is lost");
+  deviceLost_ = true;
+  // No frame will come: the output stops waiting for one.
+  exchange_.End();
 }
 
 int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
@@ -284,7 +312,7 @@ int CaptureGraph::BuildOnWhiteSource(bool clearStored) {
   return Build(WhiteSourceNew());
 }
 
-int CaptureGraph::BindSourceDevice() {
+int CaptureGraph::BindSourceDevice(bool keepChoice) {
   std::lock_guard lock(graphLock_);
   if (placeholder_) {
     GST_INFO("placeholder: the white-frame source stands in and the camera stays closed");
@@ -318,7 +346,7 @@ int CaptureGraph::BindSourceDevice() {
   platform::Report("Could not connect to source device '" + device->Name() + "'.\n" + reason, "Lumetto VCam Filter");
   MarkForReset();
   Reset();
-  return BuildOnWhiteSource(true);
+  return BuildOnWhiteSource(!keepChoice);
 }
 
 int CaptureGraph::Start(const VideoFormat& format) {
@@ -331,13 +359,13 @@ int CaptureGraph::Start(const VideoFormat& format) {
   return Connect(format) && Run();
 }
 
-int CaptureGraph::ChangeSourceDevice(const VideoFormat& format) {
+int CaptureGraph::ChangeSourceDevice(const VideoFormat& format, bool keepChoice) {
   std::lock_guard lock(graphLock_);
   GST_INFO("changing the camera");
   MarkForReset();
   Reset();
-  if (BindSourceDevice() && Start(format)) return 1;
+  if (BindSourceDevice(keepChoice) && Start(format)) return 1;
   GST_WARNING("the new camera does not start: the white-frame source stands in");
   Reset();
-  return BuildOnWhiteSource(true) && Start(format);
+  return BuildOnWhiteSource(!keepChoice) && Start(format);
 }

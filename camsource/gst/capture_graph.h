@@ -59,15 +59,17 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   bool Placeholder() const { return placeholder_; }
 
   // Chooses the camera from "SourceDevice" and builds on it, falling back to
-  // the white-frame source; 1 when a graph was built.
-  int BindSourceDevice();
+  // the white-frame source; 1 when a graph was built. A missing camera's
+  // choice is forgotten; an unusable one's too, unless keepChoice (a camera
+  // opened on demand may be busy only for now).
+  int BindSourceDevice(bool keepChoice = false);
   // Builds on the white-frame source, first clearing "SourceDevice" when asked.
   int BuildOnWhiteSource(bool clearStored);
   // Applies the stored settings, starts the link, connects and runs.
   int Start(const VideoFormat& format);
   // Rebuilds on the camera "SourceDevice" now names, falling back to the
-  // white-frame source; 1 when the graph runs again.
-  int ChangeSourceDevice(const VideoFormat& format);
+  // white-frame source; 1 when the graph runs again. keepChoice as above.
+  int ChangeSourceDevice(const VideoFormat& format, bool keepChoice = false);
 
  protected:
   void Destroy() override;
@@ -88,6 +90,11 @@ class CaptureGraph final : public APP_DSHOW::BaseGraph {
   bool connected_ = false;
   std::atomic<bool> resetPending_{false};
   std::atomic<bool> deviceLost_{false};
-  std::atomic<bool> watching_{false};
-  std::atomic<bool> placeholder_{false};  // between Run and Stop: errors of the camera mean it is lost
+  std::atomic<bool> watching_{false};  // between Run and Stop: errors of the camera mean it is lost
+  std::atomic<bool> placeholder_{false};
+  // While Run starts the graph, a camera's errors are kept: a start that
+  // fails is the caller's to handle; one that outlives them has lost it.
+  std::mutex startLock_;
+  bool starting_ = false, startErrors_ = false;
+  void LoseDevice();
 };

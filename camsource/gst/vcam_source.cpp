@@ -379,7 +379,8 @@ void SetPlaceholder(VcamSource* self, bool on) {
   out.graph.SetPlaceholder(on);
   if (!out.graphStarted || out.graph.GetState() != APP_DSHOW::kGraphRunning) return;
   GST_INFO_OBJECT(self, on ? "closing the camera: the placeholder stands in" : "opening the camera");
-  if (!out.graph.ChangeSourceDevice(out.Current()))
+  // A camera busy when a reader comes is no reason to forget the user's choice.
+  if (!out.graph.ChangeSourceDevice(out.Current(), true))
     GST_WARNING_OBJECT(self, "the capture graph does not run again: %s",
                        out.graph.Errors().GetLastError().GetDescription().c_str());
 }

@@ -1,7 +1,8 @@
 // The application link against a real settings property set, with this test
 // playing the application in raw messages: handshake, replies, sets reaching
 // the store, checks on what the other side claims, frames, the stop mark,
-// stand-alone mode, failed launches and the link-closed message.
+// stand-alone mode, the served link a feeder offers, failed launches and the
+// link-closed message.
 #include "camsource/application_link.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "camsource/settings_property_set.h"
 #include "lumetto/settings_ids.h"
 #include "motionfx/mixing_filter.h"
+#include "platform/link_offer.h"
 #include "platform/ticks.h"
 #include "platform/utf.h"
 
@@ -211,6 +213,41 @@ TEST_F(LinkTest, StandAloneModeLaunchesNothing) {
   EXPECT_EQ(link_->SendFrame(reinterpret_cast<const uint8_t*>("x"), 1), 1);
   link_->Stop();
   EXPECT_FALSE(link_->IsActive() || link_->IsStandAlone());
+}
+
+TEST_F(LinkTest, ServedLinkIsOfferedAndServedAfreshWhenTheApplicationLeaves) {
+  link_->SetServed();
+  const uint32_t on = 1;
+  ASSERT_EQ(props_->Set(PROPSETID_LumettoSettings, kStandAloneMode, nullptr, 0, &on, 4), S_OK);
+  ASSERT_EQ(link_->Start(), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "names"));  // nothing launched
+  const std::string offered = platform::OfferedLink();
+  const size_t blank = offered.find(' ');
+  ASSERT_NE(blank, std::string::npos);
+
+  // An application joins through the offer alone, and gets frames.
+  commands_ = std::make_unique<Client>(platform::ToUtf16(offered.substr(0, blank)).c_str());
+  ASSERT_TRUE(commands_->IsOpen());
+  ASSERT_TRUE(Client(platform::ToUtf16(offered.substr(blank + 1)).c_str()).IsOpen());
+  Server frames;
+  ASSERT_TRUE(Send(Property(kFrameChannel, Bytes(frames.GetName()), frames.GetName())));
+  EXPECT_EQ(link_->SendFrame(reinterpret_cast<const uint8_t*>("xy"), 2), 1);
+  Block* block = frames.GetBlock(1000);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->length, 2u);
+  frames.ReturnBlock(block);
+
+  // It leaves: the last frame goes, then fresh channels are offered.
+  ASSERT_TRUE(Send(Property(kFrameChannel, 0, nullptr)));
+  EXPECT_EQ(link_->SendFrame(reinterpret_cast<const uint8_t*>("xy"), 2), 1);
+  EXPECT_TRUE(link_->IsActive());
+  EXPECT_FALSE(link_->HasFrameChannel());
+  const std::string again = platform::OfferedLink();
+  EXPECT_NE(again.find(' '), std::string::npos);
+  EXPECT_NE(again, offered);
+
+  link_->Stop();
+  EXPECT_EQ(platform::OfferedLink(), "");
 }
 
 TEST_F(LinkTest, FailedLaunchesStopTheLink) {

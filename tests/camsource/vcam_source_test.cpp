@@ -407,6 +407,38 @@ TEST_F(VcamSource, SwitchesBetweenPlaceholderAndCameraWithoutLosingOrRepeatingFr
   for (size_t i = 1; i < frames.size(); ++i) EXPECT_GT(frames[i].pts, frames[i - 1].pts) << i;
 }
 
+// The camera opened on demand but unusable at that moment (held by another
+// program; here a listed file camera that will not play): the white-frame
+// source stands in, and the user's choice is kept for the next reader.
+TEST_F(VcamSource, CameraUnusableWhenOpenedOnDemandKeepsTheChoice) {
+  const std::string clip = GreyCamera();
+  std::ofstream(clip, std::ios::trunc) << "not a video";
+
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+  g_object_set(camera, "stand-alone", TRUE, "placeholder", TRUE, nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+  SwitchRecord record;
+  g_signal_connect(sink, "handoff", G_CALLBACK(SwitchRecord::OnFrame), &record);
+  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
+  gst_element_link(camera, sink);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  ASSERT_TRUE(record.WaitFor(record.white, 3));
+  g_object_set(camera, "placeholder", FALSE, nullptr);
+  int whiteBefore;
+  {
+    std::lock_guard hold(record.lock);
+    whiteBefore = record.white;
+  }
+  EXPECT_TRUE(record.WaitFor(record.white, whiteBefore + 5)) << "the white-frame source stands in";
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  EXPECT_EQ(record.camera, 0);
+  ASSERT_TRUE(Stored("SourceDevice"));
+  EXPECT_EQ(Stored("SourceDevice")->text, platform::ToUtf16(clip));
+}
+
 TEST_F(VcamSource, DeviceMonitorListsTheVirtualCamera) {
   APP_DSHOW::Devices devices = APP_DSHOW::GetVideoCaptureSources();
   ASSERT_EQ(devices.Enumerate(0), 1);
