@@ -164,11 +164,12 @@ int ApplicationLink::SendFrame(const uint8_t* bytes, uint32_t length, uint32_t t
 void ApplicationLink::Stop() {
   std::lock_guard lock(lifecycle_);
   offer_.Withdraw();
-  // A served link tells only an application that joined it.
-  if (active_ && (served_ ? HasFrameChannel() : !standAlone_)) {
+  if (active_ && (served_ || !standAlone_)) {
+    // A served link tells only an application that joined it.
+    const bool tell = !served_ || HasFrameChannel();
     TearDown();
     // No shell socket means no application to tell.
-    platform::SendShellMessage(std::string(kLinkClosedMessage) + " 0 0", kLinkClosedWaitMs);
+    if (tell) platform::SendShellMessage(std::string(kLinkClosedMessage) + " 0 0", kLinkClosedWaitMs);
   }
   standAlone_ = false;
   active_ = false;

@@ -248,6 +248,9 @@ TEST_F(LinkTest, ServedLinkIsOfferedAndServedAfreshWhenTheApplicationLeaves) {
 
   link_->Stop();
   EXPECT_EQ(platform::OfferedLink(), "");
+  // Started again (the pipeline stopped and played), it serves anew.
+  ASSERT_EQ(link_->Start(), 1);
+  EXPECT_NE(platform::OfferedLink().find(' '), std::string::npos);
 }
 
 TEST_F(LinkTest, FailedLaunchesStopTheLink) {
