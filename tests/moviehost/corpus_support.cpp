@@ -34,6 +34,10 @@ Outcome Check(const std::string& folder, const std::string& name) {
     pixels[i] = uint8_t(bg), pixels[i + 1] = uint8_t(bg >> 8), pixels[i + 2] = uint8_t(bg >> 16), pixels[i + 3] = 255;
   }
   movie->Render(pixels.data(), w, h, size_t(w) * 4);
+  // LUMETTO_CORPUS_DUMP=folder keeps our picture of every movie, to look at beside the reference.
+  if (const char* dump = std::getenv("LUMETTO_CORPUS_DUMP"); dump && *dump)
+    (void)platform::EncodeImageFile(platform::ImageFormat::Png, std::string(dump) + "/" + name + ".png", pixels.data(),
+                                    w, h, size_t(w) * 4);
   int worst = 0;
   size_t bad = 0, first = 0;
   for (size_t i = 0; i < pixels.size(); ++i) {
