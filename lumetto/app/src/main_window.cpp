@@ -28,7 +28,9 @@
 #include "lumetto/framework/tray_notify_icon.h"
 #include "lumetto/settings_ids.h"
 #include "lumetto_app/accelerators.h"
+#include "lumetto_app/camera_at_login.h"
 #include "lumetto_app/choose_camera_dialog.h"
+#include "lumetto_app/error_box.h"
 #include "lumetto_app/previewer.h"
 #include "lumetto_app/reset_background_notice.h"
 #include "lumetto_app/side_pane.h"
@@ -174,6 +176,11 @@ void MainWindow::CreateTray() {
       app.GetConfigurationFile().GetUInt(config::kGeneral, config::kBalloonDelay, config::kBalloonDelayDefault);
   has_tray_ = tray_->Create(this, kTrayId, tip.c_str(), text.c_str(), title.c_str(), delay, TrayNotifyIcon::BalloonUser,
                             LoadResourceIcon(app.GetResources(), kTrayIcon), kTrayCallback, 0, 1) != 0;
+  if (QMenu* menu = tray_->GetMenu())
+    camera_at_login_ = new CameraAtLogin(*menu, this, [this](const QString& why) {
+      ErrorBox(UiText(GetApplication(), kTextTitle),
+               QStringLiteral("The camera's start at login could not be changed:\n") + why.left(400), this);
+    });
   ShowTrayState();
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
@@ -65,14 +66,21 @@ int WriteScreenshots(const StartupFolders& folders, const QString& dir) {
     window.Show(false);
     window.Preview().Start();
     Settle(2000);
-    const auto shoot = [&](const char* name) {
-      Settle(400);
+    const auto save = [&](const char* name, const QImage& picture) {
       const QString file = dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-      const bool written = ShapedPicture(&window).save(file);
+      const bool written = picture.save(file);
       std::printf("%s %s\n", written ? "wrote" : "could not write", qPrintable(file));
       failures += written ? 0 : 1;
     };
+    const auto shoot = [&](const char* name) {
+      Settle(400);
+      save(name, ShapedPicture(&window));
+    };
     shoot("shell");
+    if (QMenu* menu = window.Tray().GetMenu()) {
+      menu->adjustSize();
+      save("tray-menu", menu->grab().toImage());
+    }
     window.DoCommand(kSkinsPage);
     if (window.Pane().List().count() > 0) window.Pane().List().setCurrentRow(0);
     shoot("pane-skins");

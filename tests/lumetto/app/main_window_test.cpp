@@ -17,6 +17,7 @@
 #include "lumetto/framework/skinned_switch_button.h"
 #include "lumetto/framework/tray_notify_icon.h"
 #include "lumetto/settings_ids.h"
+#include "lumetto_app/camera_at_login.h"
 #include "lumetto_app/desktop_parts.h"
 #include "lumetto_app/previewer.h"
 #include "lumetto_app/reset_background_notice.h"
@@ -192,6 +193,8 @@ TEST_F(ShellWindowTest, StartedMinimisedTheTrayOffersRestoreAndWithoutATrayTheTa
   EXPECT_EQ(by_position, 0);
   EXPECT_TRUE(FindCommand(window.Tray().GetMenu(), kRestore)->isEnabled());
   EXPECT_FALSE(FindCommand(window.Tray().GetMenu(), kMinimizeMenu)->isEnabled());
+  ASSERT_NE(window.StartAtLogin(), nullptr);
+  EXPECT_EQ(window.Tray().GetMenu()->actions().back(), &window.StartAtLogin()->Item());
   EXPECT_TRUE(window.isHidden()) << "in the tray, not on the screen";
 
   window.Activate();

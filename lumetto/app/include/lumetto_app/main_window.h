@@ -17,6 +17,7 @@
 
 namespace lumetto {
 
+class CameraAtLogin;
 class SidePane;
 class SkinLibrary;
 class SkinnedButton;
@@ -64,6 +65,8 @@ class MainWindow final : public SkinnedWindow, public ShellWindow {
   unsigned Shape() const { return shape_; }
   SidePane& Pane() const { return *side_pane_; }
   TrayNotifyIcon& Tray() const { return *tray_; }
+  // Null without a tray menu.
+  CameraAtLogin* StartAtLogin() const { return camera_at_login_; }
   // The control of a command (switches, radios, buttons, menu items); for
   // the mode pair the radio button.
   QWidget* Control(unsigned command) const;
@@ -108,6 +111,7 @@ class MainWindow final : public SkinnedWindow, public ShellWindow {
   std::unique_ptr<SoundPlayer> sounds_;
   Previewer* preview_ = nullptr;
   SidePane* side_pane_ = nullptr;
+  CameraAtLogin* camera_at_login_ = nullptr;
   std::map<unsigned, QWidget*> controls_;
   std::vector<QWidget*> mode_labels_;
   std::map<int, int> countdown_;  // the toolkit's timer id to the countdown's identifier
