@@ -16,7 +16,7 @@ import time
 
 from PIL import Image, ImageStat
 
-from conversation_check import difference, frames_of, geometry, grab, wait_for, xdotool
+from desktop_session import difference, frames_of, geometry, grab, scratch_user, wait_for, xdotool
 
 
 class ClientMessage(ctypes.Structure):
@@ -71,10 +71,8 @@ def main():
 
     failures = []
     with tempfile.TemporaryDirectory() as home:
-        run_dir = os.path.join(home, "run")
-        os.makedirs(run_dir, mode=0o700)
-        env = dict(os.environ, GST_PLUGIN_PATH=args.plugins, XDG_CONFIG_HOME=f"{home}/config",
-                   XDG_DATA_HOME=f"{home}/data", XDG_STATE_HOME=f"{home}/state", XDG_RUNTIME_DIR=run_dir)
+        env = scratch_user(home, args.plugins)
+        run_dir = env["XDG_RUNTIME_DIR"]
         avi = os.path.join(home, "F.avi")
         offer = os.path.join(run_dir, "lumetto", "vcam-link")
         log = open(os.path.join(home, "vcam.log"), "w")
