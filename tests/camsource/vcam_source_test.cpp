@@ -348,6 +348,42 @@ struct SwitchRecord {
     std::unique_lock hold(lock);
     return grew.wait_for(hold, std::chrono::seconds(30), [&] { return counter >= count; });
   }
+  // Waits for `more` white frames after those seen so far.
+  bool WaitForMoreWhite(int more) {
+    int seen;
+    {
+      std::lock_guard hold(lock);
+      seen = white;
+    }
+    return WaitFor(white, seen + more);
+  }
+};
+
+// The stand-alone camera showing its placeholder until told otherwise,
+// playing into a sink that records its frames.
+struct OnDemandStream {
+  OnDemandStream() {
+    pipeline = gst_pipeline_new(nullptr);
+    camera = gst_element_factory_make("lumettovcamsrc", nullptr);
+    g_object_set(camera, "stand-alone", TRUE, "placeholder", TRUE, nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
+    g_signal_connect(sink, "handoff", G_CALLBACK(SwitchRecord::OnFrame), &record);
+    gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
+    gst_element_link(camera, sink);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  }
+  ~OnDemandStream() { Stop(); }
+  void Stop() {
+    if (!pipeline) return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(std::exchange(pipeline, nullptr));
+  }
+  void Placeholder(bool on) { g_object_set(camera, "placeholder", on, nullptr); }
+
+  SwitchRecord record;
+  GstElement* pipeline;
+  GstElement* camera;
 };
 
 // Placeholder, camera, placeholder again under one running stream: the
@@ -360,35 +396,21 @@ TEST_F(VcamSource, SwitchesBetweenPlaceholderAndCameraWithoutLosingOrRepeatingFr
   Store("SourceDevice", RegValue::Sz(platform::ToUtf16(clip)));
   Store("StartDelay", RegValue::Dword(100000000));  // the mixing filter passes every frame as it comes
 
-  GstElement* pipeline = gst_pipeline_new(nullptr);
-  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
-  g_object_set(camera, "stand-alone", TRUE, "placeholder", TRUE, nullptr);
-  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-  g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
-  SwitchRecord record;
-  g_signal_connect(sink, "handoff", G_CALLBACK(SwitchRecord::OnFrame), &record);
-  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
-  gst_element_link(camera, sink);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-
+  OnDemandStream stream;
+  SwitchRecord& record = stream.record;
   ASSERT_TRUE(record.WaitFor(record.white, 5));
   EXPECT_EQ(record.camera, 0) << "the camera stays closed behind the placeholder";
-  g_object_set(camera, "placeholder", FALSE, nullptr);
+  stream.Placeholder(false);
   // Back to the placeholder well within the clip's first pass.
   ASSERT_TRUE(record.WaitFor(record.camera, 10));
-  g_object_set(camera, "placeholder", TRUE, nullptr);
-  int whiteBefore;
-  {
-    std::lock_guard hold(record.lock);
-    whiteBefore = record.white;
-  }
-  ASSERT_TRUE(record.WaitFor(record.white, whiteBefore + 5));
-  GstMessage* ended =
-      gst_bus_pop_filtered(gst_element_get_bus(pipeline), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  stream.Placeholder(true);
+  ASSERT_TRUE(record.WaitForMoreWhite(5));
+  GstBus* bus = gst_element_get_bus(stream.pipeline);
+  GstMessage* ended = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  gst_object_unref(bus);
   EXPECT_EQ(ended, nullptr) << "the stream goes on across both switches";
   if (ended) gst_message_unref(ended);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  stream.Stop();
 
   const std::vector<Frame>& frames = record.frames;
   size_t at = 0;
@@ -414,26 +436,12 @@ TEST_F(VcamSource, CameraUnusableWhenOpenedOnDemandKeepsTheChoice) {
   const std::string clip = GreyCamera();
   std::ofstream(clip, std::ios::trunc) << "not a video";
 
-  GstElement* pipeline = gst_pipeline_new(nullptr);
-  GstElement* camera = gst_element_factory_make("lumettovcamsrc", nullptr);
-  g_object_set(camera, "stand-alone", TRUE, "placeholder", TRUE, nullptr);
-  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-  g_object_set(sink, "signal-handoffs", TRUE, "sync", FALSE, nullptr);
-  SwitchRecord record;
-  g_signal_connect(sink, "handoff", G_CALLBACK(SwitchRecord::OnFrame), &record);
-  gst_bin_add_many(GST_BIN(pipeline), camera, sink, nullptr);
-  gst_element_link(camera, sink);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  OnDemandStream stream;
+  SwitchRecord& record = stream.record;
   ASSERT_TRUE(record.WaitFor(record.white, 3));
-  g_object_set(camera, "placeholder", FALSE, nullptr);
-  int whiteBefore;
-  {
-    std::lock_guard hold(record.lock);
-    whiteBefore = record.white;
-  }
-  EXPECT_TRUE(record.WaitFor(record.white, whiteBefore + 5)) << "the white-frame source stands in";
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  stream.Placeholder(false);
+  EXPECT_TRUE(record.WaitForMoreWhite(5)) << "the white-frame source stands in";
+  stream.Stop();
   EXPECT_EQ(record.camera, 0);
   ASSERT_TRUE(Stored("SourceDevice"));
   EXPECT_EQ(Stored("SourceDevice")->text, platform::ToUtf16(clip));
