@@ -1,7 +1,9 @@
 // Cost of one movie snapshot through the player (request to the worker,
-// drawing, done) and of the engine's drawing alone, for the default skin's
-// movie and for a fixture of gradients and bitmaps, at 640x480 and 1280x720,
-// as multiples of a memcpy of the same 32-bit surface.
+// drawing, done), as a multiple of the mixing filter's per-frame work at the
+// same size (a decorative movie may cost no more), and of the engine's
+// drawing alone as a multiple of a memcpy of the same 32-bit surface; for
+// the shipped skins' movies and a fixture of gradients and bitmaps, at
+// 640x480 and 1280x720.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "moviehost/movie.h"
 #include "ratio_reporter.h"
 #include "swf_writer.h"
+#include "webcam_scene.h"
 
 namespace {
 
@@ -58,7 +61,9 @@ std::vector<uint8_t> GradientsAndBitmaps() {
   return w.Finish(true);
 }
 
-// The movies by index: the default skin's, then the fixture (written once).
+// The movies by index: the leaves skin's, the fixture (written once), the
+// snowfall skin's.
+constexpr int kFixture = 1;
 const std::string& MoviePath(int index) {
   static const std::string fixture = [] {
     const std::string path = "/tmp/moviehost-bench-" + std::to_string(getpid()) + ".swf";
@@ -67,8 +72,8 @@ const std::string& MoviePath(int index) {
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
     return path;
   }();
-  static const std::string skin = SKIN_MOVIE;
-  return index == 0 ? skin : fixture;
+  static const std::string leaves = SKIN_MOVIE, snowfall = SNOWFALL_MOVIE;
+  return index == 0 ? leaves : index == kFixture ? fixture : snowfall;
 }
 
 void Memcpy(benchmark::State& state) {
@@ -79,6 +84,14 @@ void Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(b.data());
     benchmark::ClobberMemory();
   }
+}
+
+// The reference for snapshots: the mixing filter on a webcam's frames of
+// the same size (the movie's argument only pairs the names).
+void MixingFilter(benchmark::State& state) {
+  bench::MixingFlow flow(int(state.range(1)), int(state.range(2)), 3);
+  if (!flow.Ready()) return state.SkipWithError("cannot write the background picture");
+  for (auto _ : state) benchmark::DoNotOptimize(flow.Step());
 }
 
 void Snapshot(benchmark::State& state) {
@@ -111,7 +124,7 @@ void Render(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int movie : {0, 1})
+  for (int movie : {0, 1, 2})
     for (auto [w, h] : {std::pair{640, 480}, {1280, 720}}) b->Args({movie, w, h});
   b->ArgNames({"movie", "w", "h"});
   b->Unit(benchmark::kMicrosecond);
@@ -121,6 +134,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Memcpy)->Apply(Sizes);
+BENCHMARK(MixingFilter)->Apply(Sizes);
 BENCHMARK(Snapshot)->Apply(Sizes);
 BENCHMARK(Render)->Apply(Sizes);
 
@@ -128,8 +142,8 @@ BENCHMARK(Render)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter({{"Snapshot", "Memcpy"}, {"Render", "Memcpy"}});
+  bench::RatioReporter reporter({{"Snapshot", "MixingFilter"}, {"Render", "Memcpy"}, {"MixingFilter", "Memcpy"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::remove(MoviePath(1).c_str());
+  std::remove(MoviePath(kFixture).c_str());
 }

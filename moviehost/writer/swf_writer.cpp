@@ -434,7 +434,8 @@ void Writer::PlaceObject(int depth, const Place& p) {
   Bits b;
   const bool cx = p.alphaPercent.has_value();
   b.U8(uint8_t(0x02 | 0x04 | (cx ? 0x08 : 0) | (p.name.empty() ? 0 : 0x20) | (p.clipDepth ? 0x40 : 0)));
-  if (!p.filters.empty()) b.U8(0x01);  // PlaceObject3 with a filter list
+  const bool third = !p.filters.empty() || p.cacheAsBitmap;
+  if (third) b.U8(uint8_t((p.filters.empty() ? 0 : 0x01) | (p.cacheAsBitmap ? 0x04 : 0)));  // PlaceObject3
   b.U16(uint16_t(depth));
   b.U16(p.id);
   PutPlaceMatrix(b, p);
@@ -471,7 +472,8 @@ void Writer::PlaceObject(int depth, const Place& p) {
       }
     }
   }
-  Tag(p.filters.empty() ? 26 : 70, b.out);
+  if (p.cacheAsBitmap) b.U8(1);
+  Tag(third ? 70 : 26, b.out);
 }
 
 void Writer::ReplaceObject(int depth, uint16_t id) {

@@ -70,6 +70,7 @@ struct Place {
   uint16_t clipDepth = 0;
   std::string name;
   std::vector<Filter> filters;  // written as PlaceObject3 when there are any
+  bool cacheAsBitmap = false;   // likewise
 };
 
 class Writer {

@@ -47,17 +47,22 @@ void AlongBorder(double s, double inset, double& x, double& y, double& inward) {
 
 }  // namespace
 
-int AddLeafFrame(swfwriter::Writer& w, int depth) {
+// The frame never changes: it is one sprite cached as a bitmap, so a
+// snapshot composites one picture instead of filling every leaf.
+int AddLeafFrame(swfwriter::Writer& w, int frameDepth) {
   Fill band;
   band.color = {28, 82, 34, 255};
   Path inner = Path::Rect(kBand, kBand, kWidth - 2 * kBand, kHeight - 2 * kBand);
-  w.PlaceObject(depth++, {w.Shape({Path::Rect(0, 0, kWidth, kHeight), inner}, band)});
-
+  const uint16_t bandShape = w.Shape({Path::Rect(0, 0, kWidth, kHeight), inner}, band);
   const uint16_t leaves[] = {
       LeafShape(w, {34, 100, 38, 255}, {120, 190, 70, 255}),
       LeafShape(w, {25, 85, 40, 255}, {80, 160, 60, 255}),
       LeafShape(w, {50, 120, 30, 255}, {160, 210, 90, 255}),
   };
+  // Shapes are defined outside the sprite; only its placements are inside.
+  w.BeginSprite();
+  int depth = 1;
+  w.PlaceObject(depth++, {bandShape});
   ArtRandom random(20240611u);
   struct Row {
     double inset, spacing, lean, minScale, maxScale;
@@ -77,7 +82,9 @@ int AddLeafFrame(swfwriter::Writer& w, int depth) {
                               .rotation = inward + random.Next(-row.lean, row.lean)});
     }
   }
-  return depth;
+  w.ShowFrame();
+  w.PlaceObject(frameDepth, {.id = w.EndSprite(), .cacheAsBitmap = true});
+  return frameDepth + 1;
 }
 
 }  // namespace skinmovie

@@ -16,8 +16,8 @@ constexpr double kWidth = 640, kHeight = 480, kFrameRate = 24;
 // Frames of the root timeline: one loop of the butterflies' flight.
 constexpr int kLoopFrames = 96;
 
-// Places the leaves at depths from `firstDepth` on; returns the next free depth.
-int AddLeafFrame(swfwriter::Writer& w, int firstDepth);
+// Places the leaf frame at `frameDepth`; returns the next free depth.
+int AddLeafFrame(swfwriter::Writer& w, int frameDepth);
 
 // The butterflies: placed at depths from `firstDepth` on in the current
 // frame; MoveButterflies then sets where they are in frame `frame`.

@@ -181,3 +181,50 @@ TEST(Display, ColourMappedBitmapsKeepTheirChannelsAndRowPadding) {
 }
 
 }  // namespace
+
+// A sprite cached as a bitmap shows, frame after frame, what it shows drawn
+// every time: its picture is made again when a child moves on its timeline,
+// when it moves itself and when a script moves a child within its bounds.
+TEST(Display, ASpriteCachedAsABitmapFollowsEveryChangeOfWhatItShows) {
+  auto movie = [](bool cached) {
+    Writer w(8, 100, 100, 12);
+    const uint16_t square = w.Shape({Path::Rect(0, 0, 40, 40)}, Solid(kRed));
+    const uint16_t disc = w.Shape({Path::Ellipse(0, 0, 8, 8)}, Solid(kBlue));
+    w.BeginSprite();
+    w.PlaceObject(1, {square});
+    w.PlaceObject(2, {.id = disc, .x = 25, .y = 20, .name = "disc"});
+    w.ShowFrame();
+    w.MoveObject(1, 10, 5);
+    w.Action(actions::Stop());
+    w.ShowFrame();
+    const uint16_t sprite = w.EndSprite();
+    w.PlaceObject(1, {.id = sprite, .x = 10, .y = 10, .name = "s", .cacheAsBitmap = cached});
+    w.ShowFrame();
+    w.ShowFrame();
+    w.MoveObject(1, 40.5, 30);
+    w.ShowFrame();
+    w.Action(actions::SetMember("s.disc", "_x", 35));
+    w.ShowFrame();
+    w.Action(actions::Stop());
+    w.ShowFrame();
+    std::string error;
+    auto m = SWF::Movie::Load(w.Finish(false), &error);
+    EXPECT_TRUE(m) << error;
+    return m;
+  };
+  auto cached = movie(true), drawn = movie(false);
+  ASSERT_TRUE(cached && drawn);
+  std::vector<uint8_t> a(100 * 100 * 4), b(a.size());
+  std::vector<std::vector<uint8_t>> seen;
+  for (int frame = 0; frame < 6; ++frame) {
+    std::fill(a.begin(), a.end(), 0), std::fill(b.begin(), b.end(), 0);
+    ASSERT_TRUE(cached->Render(a.data(), 100, 100, 400));
+    ASSERT_TRUE(drawn->Render(b.data(), 100, 100, 400));
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    EXPECT_LE(worst, 2) << "frame " << frame;
+    if (seen.empty() || seen.back() != b) seen.push_back(b);
+    cached->Advance(), drawn->Advance();
+  }
+  EXPECT_EQ(seen.size(), 4u) << "the first picture, then the child's, the sprite's and the script's moves";
+}

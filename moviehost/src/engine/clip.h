@@ -33,6 +33,7 @@ struct Clip {
   format::BlendMode blend = format::BlendMode::Normal;
   bool visible = true;
   format::FilterList filters;  // drawn over the clip's bounds in stage pixels
+  bool cacheAsBitmap = false;  // drawn once into a picture, shown again while unchanged
   unsigned placedFrame = 0;    // the parent's frame that placed it
   bool scripted = false;       // moved by a script: the timeline leaves its transform alone
   Clip* parent = nullptr;

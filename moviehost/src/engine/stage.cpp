@@ -170,6 +170,7 @@ Clip* Stage::Duplicate(Clip& original, const std::string& name, int depth) {
   clip->name = name;
   clip->blend = original.blend;
   clip->visible = original.visible;
+  clip->cacheAsBitmap = original.cacheAsBitmap;
   clip->scripted = true;
   if (original.drawing) clip->drawing = std::make_unique<Drawing>(*original.drawing);
   Clip* copy = clip.get();
@@ -218,6 +219,7 @@ void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
   if (tag.blend) target->blend = *tag.blend;
   if (tag.visible) target->visible = *tag.visible;
   if (tag.filters) target->filters = *tag.filters;
+  if (tag.cacheAsBitmap) target->cacheAsBitmap = *tag.cacheAsBitmap;
   // A new sprite shows its first frame at once.
   if (!tag.move && target->IsSprite()) ApplyFrame(*target, 0, true);
 }
@@ -280,6 +282,7 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
       if (place.blend) p.fields.blend = place.blend;
       if (place.visible) p.fields.visible = place.visible;
       if (place.filters) p.fields.filters = place.filters;
+      if (place.cacheAsBitmap) p.fields.cacheAsBitmap = place.cacheAsBitmap;
     }
   }
   // Objects that were placed by the same tag survive the jump with their
@@ -317,6 +320,7 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
     target->blend = p.fields.blend.value_or(format::BlendMode::Normal);
     target->visible = p.fields.visible.value_or(true);
     target->filters = p.fields.filters.value_or(format::FilterList{});
+    target->cacheAsBitmap = p.fields.cacheAsBitmap.value_or(false);
     if (fresh && target->IsSprite()) ApplyFrame(*target, 0, true);
   }
   clip.frame = frame;

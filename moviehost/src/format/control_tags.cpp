@@ -77,7 +77,7 @@ PlaceTag ParsePlace(Bytes data, int version) {
     try {
       if (more & 0x01) tag.filters = ParseFilters(r);
       if (more & 0x02) tag.blend = ToBlendMode(r.U8());
-      if (more & 0x04) r.U8();  // cache as bitmap
+      if (more & 0x04) tag.cacheAsBitmap = r.U8() != 0;
       if (more & 0x20) tag.visible = r.U8() != 0;
     } catch (const ParseError&) {
     }

@@ -146,6 +146,7 @@ struct PlaceTag {
   std::optional<BlendMode> blend;
   std::optional<bool> visible;
   std::optional<FilterList> filters;
+  std::optional<bool> cacheAsBitmap;
 };
 PlaceTag ParsePlace(Bytes data, int version);
 BlendMode ToBlendMode(uint8_t v);  // PlaceObject3 and button records

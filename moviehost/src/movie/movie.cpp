@@ -14,6 +14,7 @@
 #include "engine/stage.h"
 #include "format/file_header.h"
 #include "platform/regular_file.h"
+#include "render/bitmap_cache.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
@@ -30,6 +31,7 @@ struct Movie::State {
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Script> script;
   uint64_t lastDrawUnits = 0;
+  render::BitmapCache cache;  // pictures of the clips cached as bitmaps, between renders
   bool drawingCut = false;
   bool broken = false;  // memory ran out while playing: the movie stands still
 
@@ -216,7 +218,9 @@ bool Movie::Render(uint8_t* pixels, int width, int height, size_t stride) const 
     const double offX = (width - stageW * scale) / 2, offY = (height - stageH * scale) / 2;
     const double k = scale / 20;
     render::DrawBudget budget(width, height, state_->stop);
-    render::DrawStage(cr, *state_->stage, {k, 0, 0, k, offX - r.xmin * k, offY - r.ymin * k}, budget);
+    render::DrawStage(cr, *state_->stage, {k, 0, 0, k, offX - r.xmin * k, offY - r.ymin * k}, budget,
+                      &state_->cache);
+    state_->cache.Sweep();
     ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     state_->lastDrawUnits = budget.Spent();
     if (budget.Exhausted() && !state_->Stopped()) {

@@ -6,6 +6,7 @@
 
 #include "engine/morph.h"
 #include "platform/utf.h"
+#include "render/bitmap_cache.h"
 #include "render/filters.h"
 #include "render/paint.h"
 
@@ -21,8 +22,8 @@ using geometry::StrokePath;
 
 class Painter {
  public:
-  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
-      : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
+  Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice, BitmapCache* cache)
+      : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice), cache_(cache) {
     bitmaps_ = [this](uint16_t id) { return stage_.FindBitmap(id); };
   }
 
@@ -116,8 +117,11 @@ class Painter {
 
   // Filters work on the pixels of the clip's bounds (axis-aligned on the
   // stage, widened by a blur's reach), transparent ones included.
+  // A clip cached as a bitmap goes the same way, without filters, and its
+  // picture is kept for the next frames.
   void Filtered(const Clip& c, const Matrix& m, const ColorTransform& cx) {
-    if (c.filters.empty()) {
+    const bool cached = c.cacheAsBitmap && cache_ && c.filters.empty() && c.blend == format::BlendMode::Normal;
+    if (c.filters.empty() && !cached) {
       Blended(c, m, cx);
       return;
     }
@@ -132,6 +136,18 @@ class Painter {
     const int x1 = int(std::min(std::ceil(box->x1 + reach), std::ceil(cx1)));
     const int y1 = int(std::min(std::ceil(box->y1 + reach), std::ceil(cy1)));
     if (x1 <= x0 || y1 <= y0) return;
+    const std::optional<uint64_t> key = cached ? CacheKey(c, m, cx, {x0, y0, x1, y1}) : std::nullopt;
+    if (cached && !key) {
+      Blended(c, m, cx);
+      return;
+    }
+    if (key)
+      if (cairo_surface_t* kept = cache_->Find(c.serial, *key)) {
+        if (!budget_.Spend(DrawBudget::PixelUnits(double(x1 - x0) * (y1 - y0)))) return;
+        cairo_set_source_surface(cr_, kept, 0, 0);
+        cairo_paint(cr_);
+        return;
+      }
     if (!budget_.Spend(DrawBudget::PixelUnits(double(x1 - x0) * (y1 - y0)) * (1 + c.filters.size()))) return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_surface_set_device_offset(surface, -x0, -y0);
@@ -145,6 +161,8 @@ class Painter {
     ApplyFilters(cairo_image_surface_get_data(surface), x1 - x0, y1 - y0, cairo_image_surface_get_stride(surface),
                  c.filters, scale);
     cairo_surface_mark_dirty(surface);
+    // A picture the budget cut short is not kept.
+    if (key && !budget_.Exhausted()) cache_->Keep(c.serial, *key, surface);
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_paint(cr_);
     cairo_surface_destroy(surface);
@@ -502,12 +520,14 @@ class Painter {
   const engine::Stage& stage_;
   DrawBudget& budget_;
   const Matrix toDevice_;
+  BitmapCache* cache_;
   BitmapLookup bitmaps_;
 };
 
 }  // namespace
 
-void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget) {
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget,
+               BitmapCache* cache) {
   const auto& r = stage.Data().stage;
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
@@ -516,7 +536,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   const double x1 = toDevice.a * r.xmax + toDevice.tx, y1 = toDevice.d * r.ymax + toDevice.ty;
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cr);
-  Painter painter(cr, stage, budget, toDevice);
+  Painter painter(cr, stage, budget, toDevice, cache);
   painter.Root(stage.Root());
   painter.FocusRect();
   cairo_restore(cr);

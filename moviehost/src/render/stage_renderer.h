@@ -10,9 +10,13 @@
 
 namespace SWF::render {
 
+class BitmapCache;
+
 // Draws everything on the stage into `cr` (identity transform: device
 // pixels), with `toDevice` mapping stage twips to device pixels, until
-// `budget` is spent.
-void DrawStage(cairo_t* cr, const engine::Stage& stage, const format::Matrix& toDevice, DrawBudget& budget);
+// `budget` is spent; clips cached as bitmaps keep their pictures in `cache`
+// (none: drawn every time).
+void DrawStage(cairo_t* cr, const engine::Stage& stage, const format::Matrix& toDevice, DrawBudget& budget,
+               BitmapCache* cache = nullptr);
 
 }  // namespace SWF::render
