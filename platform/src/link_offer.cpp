@@ -14,10 +14,21 @@ namespace {
 
 constexpr size_t kMaxOffer = 512;
 
-std::optional<std::filesystem::path> OfferPath(bool make_folder) {
+std::optional<std::filesystem::path> BesideShellSocket(const char* name, bool make_folder) {
   const auto socket = make_folder ? MakeShellSocketPath() : ShellSocketPath();
   if (!socket) return std::nullopt;
-  return socket->parent_path() / "vcam-link";
+  return socket->parent_path() / name;
+}
+
+std::optional<std::filesystem::path> OfferPath(bool make_folder) { return BesideShellSocket("vcam-link", make_folder); }
+std::optional<std::filesystem::path> ViewerPath(bool make_folder) {
+  return BesideShellSocket("vcam-viewer", make_folder);
+}
+
+// Ours: a regular file of this user's that nobody else may open.
+bool Owned(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & 077);
 }
 
 int Flock(int fd, int operation) {
@@ -60,17 +71,47 @@ std::string OfferedLink() {
   if (!path) return {};
   const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return {};
-  struct stat st {};
   std::string offer;
   // A lock we can take means no feeder holds it: the offer died with it.
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & 077) &&
-      Flock(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK) {
+  if (Owned(fd) && Flock(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK) {
     char buffer[kMaxOffer];
     const ssize_t n = pread(fd, buffer, sizeof buffer, 0);
     if (n > 0 && size_t(n) < sizeof buffer) offer.assign(buffer, size_t(n));
   }
   close(fd);
   return offer;
+}
+
+bool LinkViewer::Hold() {
+  if (fd_ >= 0) return true;
+  const auto path = ViewerPath(true);
+  if (!path) return false;
+  const int fd = open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (!Owned(fd) || Flock(fd, LOCK_SH) != 0) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void LinkViewer::Release() {
+  if (fd_ < 0) return;
+  // The file stays for the next viewer; only the lock tells.
+  close(fd_);
+  fd_ = -1;
+}
+
+bool LinkHasViewer() {
+  const auto path = ViewerPath(false);
+  if (!path) return false;
+  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  // Any shared lock held keeps an exclusive one from being taken.
+  const bool held = Owned(fd) && Flock(fd, LOCK_EX) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
 }
 
 }  // namespace platform

@@ -3,8 +3,11 @@
 #include "platform/link_offer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,3 +65,43 @@ TEST_F(LinkOfferTest, OffersNobodyHoldsOrOthersMayWriteAreIgnored) {
 }
 
 }  // namespace
+
+// The viewer lock: seen while any application holds it, gone with the
+// application even when it is killed, and not taken from a file others may
+// write.
+TEST_F(LinkOfferTest, TheViewerIsSeenWhileAnApplicationHoldsItAndGoesWithIt) {
+  EXPECT_FALSE(platform::LinkHasViewer());
+  {
+    platform::LinkViewer viewer, second;
+    ASSERT_TRUE(viewer.Hold());
+    EXPECT_TRUE(platform::LinkHasViewer());
+    ASSERT_TRUE(second.Hold()) << "two windows may show the picture";
+    viewer.Release();
+    EXPECT_TRUE(platform::LinkHasViewer());
+  }
+  EXPECT_FALSE(platform::LinkHasViewer());
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::LinkViewer held;
+    const char told = held.Hold() ? '1' : '0';
+    (void)!write(ready[1], &told, 1);
+    pause();
+    _exit(0);
+  }
+  char told = 0;
+  ASSERT_EQ(read(ready[0], &told, 1), 1);
+  EXPECT_EQ(told, '1');
+  EXPECT_TRUE(platform::LinkHasViewer());
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(platform::LinkHasViewer()) << "a killed application leaves no viewer behind";
+  close(ready[0]), close(ready[1]);
+
+  chmod((dir_ / "lumetto" / "vcam-viewer").c_str(), 0666);
+  platform::LinkViewer viewer;
+  EXPECT_FALSE(viewer.Hold());
+  EXPECT_FALSE(platform::LinkHasViewer());
+}

@@ -104,6 +104,21 @@ TEST(CameraDemandTest, OpensForReadersThatStayAndClosesAfterTheLastLeaves) {
   }
 }
 
+// The application watching through the feeder's link keeps the camera
+// open as a reader does, and its leaving closes it once no reader is left.
+TEST(CameraDemandTest, TheApplicationWatchingCountsAsAReader) {
+  CameraDemand demand(250ms, 500ms);
+  const auto t = CameraDemand::Clock::time_point{} + 1h;
+  demand.SetViewer(true, t);
+  EXPECT_TRUE(demand.Wanted(t + 250ms));
+  demand.SetOpen(true);
+  demand.SetReaders(1, t + 300ms);
+  demand.SetViewer(false, t + 400ms);
+  EXPECT_TRUE(demand.Wanted(t + 2s)) << "the device's reader still watches";
+  demand.SetReaders(0, t + 3s);
+  EXPECT_FALSE(demand.Wanted(t + 3500ms));
+}
+
 TEST(CameraDemandTest, NextChangeIsWhenThePendingSwitchFalls) {
   CameraDemand demand(250ms, 500ms);
   const auto t = CameraDemand::Clock::time_point{} + 1h;

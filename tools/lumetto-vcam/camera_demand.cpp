@@ -1,7 +1,17 @@
 #include "camera_demand.h"
 
 void CameraDemand::SetReaders(int readers, Clock::time_point now) {
-  const bool reading = readers > 0;
+  readers_ = readers;
+  Update(now);
+}
+
+void CameraDemand::SetViewer(bool viewer, Clock::time_point now) {
+  viewer_ = viewer;
+  Update(now);
+}
+
+void CameraDemand::Update(Clock::time_point now) {
+  const bool reading = readers_ > 0 || viewer_;
   if (reading == reading_) return;
   reading_ = reading;
   since_ = now;

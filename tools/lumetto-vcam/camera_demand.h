@@ -1,8 +1,7 @@
 // When the real camera should be open: while somebody reads the loopback
-// device. Programs that only look at a device (listing cameras) open and
-// close it within moments, so a reader counts once it has stayed a short
-// while, and the camera closes once nobody has read for a short while; both
-// well within a second.
+// device, or the desktop application shows the feeder's picture. Programs that only look at a device (listing cameras)
+// open and close it within moments, so a reader counts once it has stayed a short while, and the camera closes once
+// nobody has read for a short while; both well within a second.
 #pragma once
 
 #include <chrono>
@@ -17,6 +16,11 @@ class CameraDemand {
 
   // The number of readers changed at `now`.
   void SetReaders(int readers, Clock::time_point now);
+  // The application began or stopped watching at `now`; it counts as one
+  // more reader.
+  void SetViewer(bool viewer, Clock::time_point now);
+  int Readers() const { return readers_; }
+  bool Viewer() const { return viewer_; }
   // Whether the camera should be open at `now`; the caller then says it is.
   bool Wanted(Clock::time_point now) const;
   void SetOpen(bool open) { open_ = open; }
@@ -25,7 +29,11 @@ class CameraDemand {
   std::optional<Clock::time_point> NextChange() const;
 
  private:
+  void Update(Clock::time_point now);
+
   std::chrono::milliseconds openAfter_, closeAfter_;
+  int readers_ = 0;
+  bool viewer_ = false;
   bool reading_ = false;
   Clock::time_point since_{};
   bool open_ = false;

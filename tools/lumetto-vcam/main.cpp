@@ -24,6 +24,7 @@
 #include "device_readers.h"
 #include "loopback.h"
 #include "platform/image_codec.h"
+#include "platform/link_offer.h"
 
 namespace {
 
@@ -96,12 +97,13 @@ GstElement* OutputBranch(const Options& o, std::string& error) {
   return bin;
 }
 
-// The camera opened while somebody reads the loopback device.
+// The camera opened while somebody reads the loopback device or, for a
+// feeder serving its link, the desktop application shows its picture.
 struct OnDemand {
   GstElement* camera = nullptr;
   std::unique_ptr<DeviceReaders> readers;
   CameraDemand demand{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
-  guint watch = 0, timer = 0;
+  guint watch = 0, timer = 0, viewerPoll = 0;
 };
 
 gboolean Reconsider(gpointer data);
@@ -110,7 +112,9 @@ gboolean Reconsider(gpointer data);
 void Apply(OnDemand& d) {
   const auto now = CameraDemand::Clock::now();
   if (const bool wanted = d.demand.Wanted(now); wanted != d.demand.Open()) {
-    if (wanted) std::fprintf(stderr, "lumetto-vcam: %d reading: opening the camera\n", d.readers->Readers());
+    if (wanted)
+      std::fprintf(stderr, "lumetto-vcam: %d reading%s: opening the camera\n", d.demand.Readers(),
+                   d.demand.Viewer() ? " and the application watching" : "");
     else std::fputs("lumetto-vcam: nobody reading: closing the camera\n", stderr);
     g_object_set(d.camera, "placeholder", gboolean(!wanted), nullptr);
     d.demand.SetOpen(wanted);
@@ -128,6 +132,17 @@ gboolean Reconsider(gpointer data) {
   d.timer = 0;
   Apply(d);
   return G_SOURCE_REMOVE;
+}
+
+// The application's viewer lock has no event to wait on; a look twice a
+// second keeps the switch within a second.
+gboolean PollViewer(gpointer data) {
+  auto& d = *static_cast<OnDemand*>(data);
+  if (const bool viewer = platform::LinkHasViewer(); viewer != d.demand.Viewer()) {
+    d.demand.SetViewer(viewer, CameraDemand::Clock::now());
+    Apply(d);
+  }
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean OnReadersChanged(gint, GIOCondition, gpointer data) {
@@ -323,6 +338,7 @@ int main(int argc, char** argv) {
       g_object_set(camera, "placeholder", FALSE, nullptr);
     } else {
       onDemand.watch = g_unix_fd_add(onDemand.readers->Descriptor(), G_IO_IN, OnReadersChanged, &onDemand);
+      if (o.standAlone) onDemand.viewerPoll = g_timeout_add(500, PollViewer, &onDemand);
     }
   }
   if (!run.status) g_main_loop_run(run.loop);
@@ -335,6 +351,7 @@ int main(int argc, char** argv) {
   if (rate) g_source_remove(rate);
   if (onDemand.watch) g_source_remove(onDemand.watch);
   if (onDemand.timer) g_source_remove(onDemand.timer);
+  if (onDemand.viewerPoll) g_source_remove(onDemand.viewerPoll);
   g_source_remove(interrupt);
   g_source_remove(terminate);
   gst_object_unref(run.pipeline);

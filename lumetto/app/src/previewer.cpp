@@ -12,6 +12,7 @@
 #include "lumetto_app/local_preview_graph.h"
 #include "lumetto_app/ui_text.h"
 #include "lumetto_link/frame_receiver.h"
+#include "platform/utf.h"
 
 namespace lumetto {
 
@@ -66,6 +67,7 @@ int Previewer::BeginLinked(std::u16string_view parameters, bool start_now) {
   if (blank == std::u16string_view::npos || parameters.size() > kMaxLinkParameters) return 0;
   linkParameters_ = parameters;
   const std::u16string commands(parameters.substr(0, blank)), handshake(parameters.substr(blank + 1));
+  if (platform::ToUtf8(linkParameters_) == platform::OfferedLink()) viewer_.Hold();
 
   handshake_ = std::make_unique<APP_CFG::IPC::Client>(handshake.c_str());
   receiver_ = std::make_unique<FrameReceiver>([this](const uint8_t*, uint32_t) { ++published_; });
@@ -115,6 +117,7 @@ void Previewer::End(bool notify) {
   if (notify && link_) link_->ClearFrameChannel();
   link_ = nullptr;
   setter_.reset();
+  viewer_.Release();
   linkParameters_.clear();
   ++generation_;
   SetRunning(false);

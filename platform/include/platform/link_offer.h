@@ -32,4 +32,28 @@ class LinkOffer {
 // feeder has died, or the file is not ours.
 std::string OfferedLink();
 
+// An application showing the feeder's picture through the offered link
+// holds a shared lock on vcam-viewer beside the offer, so the feeder opens
+// the real camera for it as it does for a reader of its device. The lock
+// goes with the application however it ends, so a killed one never keeps
+// the camera's light on.
+class LinkViewer {
+ public:
+  LinkViewer() = default;
+  ~LinkViewer() { Release(); }
+  LinkViewer(const LinkViewer&) = delete;
+  LinkViewer& operator=(const LinkViewer&) = delete;
+
+  // False when there is no folder of ours to hold it in.
+  bool Hold();
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Whether an application, this process's included, holds the viewer lock.
+bool LinkHasViewer();
+
 }  // namespace platform

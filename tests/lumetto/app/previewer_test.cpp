@@ -11,6 +11,7 @@
 #include "graphkit/file_cameras.h"
 #include "lumetto/settings_ids.h"
 #include "lumetto_app/instance_lock.h"
+#include "platform/link_offer.h"
 #include "platform/utf.h"
 
 namespace {
@@ -114,6 +115,24 @@ TEST_F(LinkedPreview, EndingWithNoticeStopsTheCamerasFramesWithoutItTheLinkStays
   // Frame channel with no value: the camera ends the link after its next frame.
   camera_->SendFrame(TwoColourFrame(kRed, kRed));
   EXPECT_FALSE(camera_->IsActive());
+}
+
+// Joined to a feeder's offered link, the preview tells the feeder that it
+// watches (so the feeder opens the real camera) until it ends; a link the
+// camera launched it with is nobody's offer and tells nothing.
+TEST_F(LinkedPreview, ShowingAFeedersOfferedLinkCountsAsWatchingItsCamera) {
+  ASSERT_EQ(previewer_->Begin(parameters_, true), 1);
+  EXPECT_FALSE(previewer_->IsViewer());
+  EXPECT_FALSE(platform::LinkHasViewer());
+  previewer_->End(false);
+
+  platform::LinkOffer offer;
+  ASSERT_TRUE(offer.Publish(platform::ToUtf8(parameters_)));
+  ASSERT_EQ(previewer_->Begin(parameters_, true), 1);
+  EXPECT_TRUE(previewer_->IsViewer());
+  EXPECT_TRUE(platform::LinkHasViewer());
+  previewer_->End(false);
+  EXPECT_FALSE(platform::LinkHasViewer());
 }
 
 TEST_F(AppTest, LinkParametersWithoutABlankOrTooLongAreRefused) {

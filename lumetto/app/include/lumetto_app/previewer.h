@@ -4,8 +4,10 @@
 // - local: a preview graph on the camera's own source element in this
 //   process; properties go to that element;
 // - linked: the camera runs in another program that started this one with
-//   the names of its command and handshake channels ("A B"); frames come over
-//   a frame channel and properties over the command channel.
+//   the names of its command and handshake channels ("A B"), or whose offered
+//   link this one joined; frames come over a frame channel and properties
+//   over the command channel. Showing a feeder's offered link counts as
+//   watching its camera, so the feeder opens the real camera meanwhile.
 // Whatever the mode, Setter() is the one way to the camera's properties.
 //
 // Frames arrive on another thread (the graph's streaming thread or the frame
@@ -22,6 +24,7 @@
 
 #include "graphkit/property_setter.h"
 #include "lumetto_link/frame_buffers.h"
+#include "platform/link_offer.h"
 
 class FrameReceiver;
 namespace APP_CFG {
@@ -69,6 +72,8 @@ class Previewer : public QWidget {
   void ResumeDrawing();
 
   bool IsLinked() const { return !linkParameters_.empty(); }
+  // Whether the feeder is told that this window watches its camera.
+  bool IsViewer() const { return viewer_.Held(); }
   bool IsRunning() const { return running_; }
   bool LinkParametersEqual(std::u16string_view text) const { return text == linkParameters_; }
   const std::u16string& LinkParameters() const { return linkParameters_; }
@@ -113,6 +118,7 @@ class Previewer : public QWidget {
   std::unique_ptr<FrameReceiver> receiver_;
   LinkPropertySetter* link_ = nullptr;  // the setter in linked mode
   std::unique_ptr<APP_DSHOW::IPropertySetter> setter_;
+  platform::LinkViewer viewer_;  // held while showing a feeder's offered link
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> published_{0};  // frames put in front, by any thread
   uint64_t publishedAtBegin_ = 0;
