@@ -143,6 +143,10 @@ int ApplicationLink::SendFrame(const uint8_t* bytes, uint32_t length, uint32_t t
       whole = sent == length;
     }
   }
+  // A frame that did not fit, on a served link nobody watches any more: the
+  // application died without a word. Fresh channels go out at once, so
+  // frames stop waiting on a reader that will never come.
+  if (!whole && served_ && !platform::LinkHasViewer()) stopMark_ = true;
   if (stopMark_.exchange(false)) {
     std::lock_guard lock(lifecycle_);
     TearDown();

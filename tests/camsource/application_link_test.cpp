@@ -253,6 +253,40 @@ TEST_F(LinkTest, ServedLinkIsOfferedAndServedAfreshWhenTheApplicationLeaves) {
   EXPECT_NE(platform::OfferedLink().find(' '), std::string::npos);
 }
 
+// An application that joined the offer and died without a word leaves a
+// frame channel nobody reads: once a frame does not fit and nobody holds
+// the viewer lock, fresh channels are offered; a slow one that watches keeps
+// its channel.
+TEST_F(LinkTest, ServedLinkDropsAnApplicationThatDiedWithoutAWord) {
+  link_->SetServed();
+  const uint32_t on = 1;
+  ASSERT_EQ(props_->Set(PROPSETID_LumettoSettings, kStandAloneMode, nullptr, 0, &on, 4), S_OK);
+  ASSERT_EQ(link_->Start(), 1);
+  const std::string offered = platform::OfferedLink();
+  const size_t blank = offered.find(' ');
+  ASSERT_NE(blank, std::string::npos);
+  commands_ = std::make_unique<Client>(platform::ToUtf16(offered.substr(0, blank)).c_str());
+  Server frames;
+  ASSERT_TRUE(Send(Property(kFrameChannel, Bytes(frames.GetName()), frames.GetName())));
+  std::vector<uint8_t> frame(130 * size_t(kPayloadSize));
+
+  {
+    platform::LinkViewer watching;
+    ASSERT_TRUE(watching.Hold());
+    EXPECT_EQ(link_->SendFrame(frame.data(), uint32_t(frame.size()), 10), 0);
+    EXPECT_TRUE(link_->HasFrameChannel()) << "slow, but watching";
+    EXPECT_EQ(platform::OfferedLink(), offered);
+  }
+  EXPECT_EQ(link_->SendFrame(frame.data(), uint32_t(frame.size()), 10), 0);
+  EXPECT_FALSE(link_->HasFrameChannel());
+  EXPECT_TRUE(link_->IsActive());
+  const std::string again = platform::OfferedLink();
+  EXPECT_NE(again.find(' '), std::string::npos);
+  EXPECT_NE(again, offered);
+  EXPECT_EQ(link_->SendFrame(frame.data(), uint32_t(frame.size()), 10), 1) << "no channel: nothing waits";
+  link_->Stop();
+}
+
 TEST_F(LinkTest, FailedLaunchesStopTheLink) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"/nonexistent/lumetto"}, std::vector<std::string>{"/bin/false"}}) {

@@ -53,7 +53,9 @@ class ApplicationLink {
   // Writes one frame to the application's frame channel in 64 KiB blocks,
   // each waiting up to timeout_ms, then sets the channel's done event. 1 when
   // every byte went (also when there is no frame channel). After a stop
-  // request from the application, the link is torn down after this frame.
+  // request from the application, the link is torn down after this frame;
+  // so is a served link whose frame did not fit while no application holds
+  // the viewer lock (it died).
   int SendFrame(const uint8_t* bytes, uint32_t length, uint32_t timeout_ms = 50);
   // Tears the link down and tells the application's shell window.
   void Stop();
