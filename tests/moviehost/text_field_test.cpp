@@ -110,7 +110,13 @@ TEST(TextField, WordWrapMovesTheWordThatDoesNotFit) {
   EXPECT_TRUE(s.Red(13, 40));  // the second line, one em lower
   EXPECT_TRUE(s.Red(51, 40));
   EXPECT_EQ(s.At(55, 20)[3], 0);
+  // A third line that would end past the box's bottom gutter is not shown.
+  f.text = "AB AB AB";
+  s = Show(f);
+  EXPECT_TRUE(s.Red(13, 40));
+  EXPECT_EQ(s.At(13, 53)[3], 0);
   // Without wrap the second word runs on and is cut at the box (10..90).
+  f.text = "AB AB";
   f.wordWrap = false;
   f.width = 80;
   s = Show(f);
@@ -172,6 +178,24 @@ TEST(TextField, DeviceFontsDrawThroughFontconfigInsideTheGutter) {
   int mirroredInk = 0;
   InkCentre(mirrored, &mirroredInk);
   EXPECT_EQ(mirroredInk, 0);
+}
+
+TEST(TextField, DeviceTextIsHintedOnWholePixelsAsThePlayerShowsIt) {
+  // The sizes the player gives this line: 70 px of hinted advances and a
+  // 14 px line, inside the 2 px gutters.
+  EditText f = Field("Hello World");
+  f.size = 12;
+  f.autoSize = true;
+  const Shown s = Show(f, {}, "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(s.movie->RootWidth(), 74);
+  EXPECT_NEAR(s.movie->RootHeight(), 18, 0.1);  // the font's ascent and descent, unhinted
+  // The H's left stem is one whole column of full ink from the cap height
+  // to the baseline (13 px below the top), with no grey beside it.
+  for (int y = 14; y < 23; ++y) {
+    EXPECT_TRUE(s.Red(13, y)) << y;
+    EXPECT_EQ(s.At(12, y)[3], 0) << y;
+  }
+  EXPECT_EQ(s.At(13, 23)[3], 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <type_traits>
 
 namespace SWF::engine {
@@ -32,6 +33,13 @@ struct Library {
     if (lib) FT_Done_FreeType(lib);
   }
 };
+
+// Every use of FreeType, and the fonts' caches, one thread at a time: the
+// library and its faces are not to be used by two at once.
+std::mutex& FreeTypeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::shared_ptr<Library> SharedLibrary() {
   static const auto library = std::make_shared<Library>();
@@ -178,11 +186,10 @@ DeviceFont::~DeviceFont() = default;
 std::shared_ptr<DeviceFont> DeviceFont::Find(const std::string& family, bool bold, bool italic) {
   // Fonts by file, and the files by what was asked; names a movie makes up
   // are forgotten past a bound, the fonts they led to are few.
-  static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<DeviceFont>> byFile;
   static std::map<std::string, std::shared_ptr<DeviceFont>> byRequest;
   const std::string request = family + (bold ? "\1b" : "\1") + (italic ? "i" : "");
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(FreeTypeMutex());
   if (auto it = byRequest.find(request); it != byRequest.end()) return it->second;
   std::string file;
   int index = 0;
@@ -211,7 +218,7 @@ int DeviceFont::Pixels(double size) {
 
 std::shared_ptr<const DeviceFont::Glyph> DeviceFont::Get(uint32_t ch, int pixels) {
   pixels = std::clamp(pixels, 1, kMaxPixels);
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(FreeTypeMutex());
   const auto key = std::make_pair(pixels, ch);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   // Sizes and characters a movie asks for are bounded by what it shows; the

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +49,6 @@ class DeviceFont {
   explicit DeviceFont(std::unique_ptr<Face> face);
   std::shared_ptr<const Glyph> Make(uint32_t ch, int pixels);
 
-  std::mutex mutex_;  // FreeType faces are not shared between threads
   std::unique_ptr<Face> face_;
   double ascent_ = 0.9, descent_ = 0.2;  // per pixel of size
   std::map<std::pair<int, uint32_t>, std::shared_ptr<const Glyph>> glyphs_;
