@@ -67,14 +67,14 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
   return found;
 }
 
-// An outline with its curves cut into straight edges, as FreeType's
-// rasteriser then covers exactly. A curve gets 2^n pieces, n the fewest that
-// bring its bend (|p0 + p2 - 2c|, quartered by each halving) to 3/32 of a
-// pixel: finer than the rasteriser's own cut, which is what device text
-// shows on round glyphs.
+// An outline with its curves cut into straight edges, which FreeType's
+// rasteriser then covers exactly. A curve's bend (|p0 + p2 - 2c|, quartered
+// by each halving) sets its pieces: one below 1/8 pixel, then twice as many
+// for each fourfold of that. This is the cut device text shows on round
+// glyphs, coarser than the rasteriser's own.
 class Flattener {
  public:
-  static constexpr long kBend = 24;        // in 1/256 pixel
+  static constexpr long kBend = 8;             // 1/8 pixel in 26.6 units
   static constexpr size_t kMaxPoints = 30000;  // an outline's points are counted in a short
 
   explicit Flattener(const FT_Outline& source) : flags_(source.flags) {
@@ -116,9 +116,8 @@ class Flattener {
   }
   // Pieces for a bend in 26.6 units.
   static int Pieces(long bend) {
-    bend *= 4;
     int n = 1;
-    while (bend > kBend && n < 256) bend >>= 2, n <<= 1;
+    for (long d = bend / kBend; d > 0 && n < 256; d >>= 2) n <<= 1;
     return n;
   }
   int Conic(FT_Vector c, FT_Vector to) {
