@@ -220,11 +220,16 @@ std::shared_ptr<const DeviceFont::Glyph> DeviceFont::Get(uint32_t ch, int pixels
   std::lock_guard lock(FreeTypeMutex());
   const auto key = std::make_pair(pixels, ch);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-  // Sizes and characters a movie asks for are bounded by what it shows; the
-  // cache starts again past a bound.
-  if (glyphs_.size() >= 4096) glyphs_.clear();
   auto glyph = Make(ch, pixels);
+  // A movie may ask for any characters at any size: the cache starts again
+  // past a bound on what it holds.
+  const size_t bytes = sizeof(Glyph) + glyph->coverage.size();
+  if (cached_ + bytes > kCacheBytes) {
+    glyphs_.clear();
+    cached_ = 0;
+  }
   glyphs_.emplace(key, glyph);
+  cached_ += bytes;
   return glyph;
 }
 

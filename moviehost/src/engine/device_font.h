@@ -51,7 +51,9 @@ class DeviceFont {
 
   std::unique_ptr<Face> face_;
   double ascent_ = 0.9, descent_ = 0.2;  // per pixel of size
+  static constexpr size_t kCacheBytes = 4 << 20;
   std::map<std::pair<int, uint32_t>, std::shared_ptr<const Glyph>> glyphs_;
+  size_t cached_ = 0;
 };
 
 }  // namespace SWF::engine

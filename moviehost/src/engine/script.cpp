@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/color_object.h"
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
@@ -489,8 +490,7 @@ class Interpreter {
   }
 
   // new Color(target): setRGB, getRGB, setTransform and getTransform work on
-  // the target clip's colour transform, in the percentages and offsets
-  // scripts write (multipliers of 256ths, as the player keeps them).
+  // the target clip's colour transform.
   Value MakeColor(const std::vector<Value>& args) {
     auto o = MakeObject("Color");
     Clip* target = nullptr;
@@ -514,23 +514,11 @@ class Interpreter {
     } else if (m == "getrgb") {
       return double(uint32_t(t.ra & 0xFF) << 16 | uint32_t(t.ga & 0xFF) << 8 | uint32_t(t.ba & 0xFF));
     } else if (m == "settransform" && !args.empty()) {
-      const auto* from = std::get_if<ObjectRef>(&args[0]);
-      if (!from) return Undefined{};
-      auto part = [&](const char* name, int32_t& to, double scale) {
-        const Value v = from->obj->Get(name);
-        const double n = Num(v);
-        if (!std::holds_alternative<Undefined>(v) && std::isfinite(n))
-          to = int32_t(std::clamp(n * scale, -65536.0, 65536.0));
-      };
-      part("ra", t.rm, 2.56), part("ga", t.gm, 2.56), part("ba", t.bm, 2.56), part("aa", t.am, 2.56);
-      part("rb", t.ra, 1), part("gb", t.ga, 1), part("bb", t.ba, 1), part("ab", t.aa, 1);
+      if (const auto* from = std::get_if<ObjectRef>(&args[0])) ApplyTransformObject(*from->obj, t, version_);
       c->scripted = true;
     } else if (m == "gettransform") {
       auto out = MakeObject("Object");
-      const std::pair<const char*, double> parts[] = {
-          {"ra", t.rm * 100.0 / 256}, {"ga", t.gm * 100.0 / 256}, {"ba", t.bm * 100.0 / 256}, {"aa", t.am * 100.0 / 256},
-          {"rb", double(t.ra)},       {"gb", double(t.ga)},       {"bb", double(t.ba)},       {"ab", double(t.aa)}};
-      for (const auto& [name, v] : parts) out->Set(name, v);
+      FillTransformObject(*out, t);
       return ObjectRef{out};
     }
     return Undefined{};

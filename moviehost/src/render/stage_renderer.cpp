@@ -383,13 +383,12 @@ class Painter {
   }
 
   // A text field: background, text clipped to its room inside the gutter,
-  // border. Boxes that
-  // stay upright are put on whole pixels, as the player does: the background
-  // covers the box's pixels and the border is a one-pixel line on its edges
-  // at any scale, the right and bottom one just outside. A field of device
-  // text is drawn as the player draws one: not at all when its box is turned
-  // inside out (mirrored across or upside down), and opaque whatever the
-  // alpha of its colour transform.
+  // border. Boxes that stay upright are put on whole pixels, as the player
+  // does: the background covers the box's pixels and the border is a
+  // one-pixel line on its edges at any scale, the right and bottom one just
+  // outside. A field of device text is drawn as the player draws one: not at
+  // all when its box is turned inside out (mirrored across or upside down),
+  // and opaque whatever the alpha of its colour transform.
   void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
     const double xScale = std::hypot(m.a, m.b) * 20, yScale = std::hypot(m.c, m.d) * 20;
     const auto& laid = f.Laid(stage_.Data(), xScale, yScale);
@@ -475,8 +474,8 @@ class Painter {
   }
 
   // Device text: each glyph's coverage from the hinted font at the size it
-  // shows at, never stretched, its pen on a whole pixel of the stage. The
-  // box's corner is put on its pixel first, as the box is.
+  // shows at, never stretched nor turned, its pen on a whole pixel of the
+  // stage. The box's corner is put on its pixel first, as the box is.
   void DeviceText(const engine::TextField::Layout& laid, const Matrix& m) {
     size_t count = 0;
     for (const auto& line : laid.lines) count += line.glyphs.size();
