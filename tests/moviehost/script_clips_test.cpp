@@ -181,6 +181,17 @@ TEST(ScriptClips, TextFieldScriptsTakeWholePixelsFormatsAndColours) {
   EXPECT_EQ(At(p, 30, 15), kGreen);
   EXPECT_EQ(At(p, 49, 15), kGreen);
   EXPECT_EQ(At(p, 25, 15), kNone);
+
+  // new Color(u).setTransform({ga: 40, gb: 112}) on a 0x00AA00 background:
+  // 40 % is 102/256, so green is 170 * 102 / 256 + 112, cut to 179.
+  const auto transformed =
+      Join({Call("", "createTextField", {"u", 4.0, 60.0, 60.0, 20.0, 20.0}), SetMember("u", "background", 1),
+            SetMember("u", "backgroundColor", double(0x00AA00)), PushString("ga"), PushNumber(40), PushString("gb"),
+            PushNumber(112), PushNumber(2), InitObject(), PushNumber(1), GetVariable("u"), PushNumber(1),
+            PushString("Color"), NewObject(), PushString("setTransform"), CallMethod(), Pop()});
+  p = Play(OverATimelineSquare(6, transformed));
+  EXPECT_EQ(p.At(70, 70)[1], 179);
+  EXPECT_EQ(p.At(70, 70)[2], 0);
 }
 
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
