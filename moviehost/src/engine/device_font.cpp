@@ -136,7 +136,7 @@ class Flattener {
     auto bend = [](long a, long b, long c) { return std::labs(a + c - 2 * b); };
     const long most = std::max({bend(from.x, c1.x, c2.x), bend(from.y, c1.y, c2.y), bend(c1.x, c2.x, to.x),
                                 bend(c1.y, c2.y, to.y)});
-    const int n = Pieces(most * 3 / 2);
+    const int n = Pieces(most * 3 / 2);  // the control polygon's bends understate a cubic's
     for (int i = 1; i <= n; ++i) {
       const double t = double(i) / n, u = 1 - t;
       const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
