@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev liblzma-dev libpugixml-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libcairo2-dev libfontconfig-dev libfreetype-dev liblzma-dev libpugixml-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -175,4 +175,40 @@ TEST(DisplayCalls, TextFieldsMadeAtRunTimeTakeTheirPropertiesWhenDrawn) {
   EXPECT_TRUE(f.At(1).field);
 }
 
+TEST(DisplayCalls, FieldBoxesKeepWholePixelsUnderScalesAndColourTransforms) {
+  Fixture f(MaskMovie());
+  Clip* parent = f.stage->CreateEmptyClip(f.stage->Root(), "p", 20);
+  ASSERT_TRUE(parent);
+  Clip* clip = f.stage->CreateTextField(*parent, 1, "t", {100, 700, 100, 500});  // (5, 5), 30 x 20 px
+  ASSERT_TRUE(clip);
+  auto& field = *clip->field;
+  field.background = field.border = true;
+  field.backgroundColor = {0, 0, 0, 255};
+  field.borderColor = {0, 0, 0, 255};
+  // Twice the size, and a transform that makes black (128, 64, 0) at half
+  // alpha: device-text fields ignore the alpha.
+  parent->matrix = {2, 0, 0, 2, 0, 0};
+  parent->colorTransform.am = 128;
+  parent->colorTransform.ra = 128;
+  parent->colorTransform.ga = 64;
+  f.Draw();
+  auto is = [&](int x, int y, int r, int g) {
+    const uint8_t* p = f.Px(x, y);
+    return p[2] == r && p[1] == g && p[0] == 0 && p[3] == 255;
+  };
+  // The box is 10..70 x 10..50; the border stays one pixel wide on its
+  // left and top edges and just outside on the right and bottom.
+  for (auto [x, y] : {std::pair{10, 30}, {70, 30}, {40, 10}, {40, 50}}) EXPECT_TRUE(is(x, y, 128, 64)) << x << "," << y;
+  EXPECT_TRUE(is(11, 30, 128, 64));  // the background inside
+  EXPECT_TRUE(is(69, 49, 128, 64));
+  EXPECT_EQ(f.Px(71, 30)[1], 0);  // the blue square behind shows past the border
+  EXPECT_EQ(f.Px(71, 30)[0], 255);
+
+  // Mirrored, the box is turned inside out and nothing of it is drawn.
+  parent->matrix = {-2, 0, 0, 2, 100, 0};
+  f.Draw();
+  EXPECT_EQ(f.Px(60, 30)[0], 255);
+  EXPECT_EQ(f.Px(60, 30)[2], 0);
+}
+
 }  // namespace

@@ -152,6 +152,48 @@ TEST(ScriptClips, TextFieldsMadeByScriptShowTheirBoxAsSet) {
   EXPECT_EQ(At(Play(OverATimelineSquare(5, script)), 50, 25), kNone);
 }
 
+TEST(ScriptClips, TextFieldScriptsTakeWholePixelsFormatsAndColours) {
+  // r = createTextField("t", 3, 10.5, 10, 50, 20): the box starts at pixel
+  // 10, and r is the field from version 8 on.
+  const auto made = Join({PushString("r"), PushNumber(20), PushNumber(50), PushNumber(10), PushNumber(10.5),
+                          PushNumber(3), PushString("t"), PushNumber(6), PushString("createTextField"),
+                          CallFunction(), SetVariable()});
+  const auto redThroughR = Join({SetMember("r", "background", 1), SetMember("r", "backgroundColor", double(0xFF0000))});
+  Picture p = Play(OverATimelineSquare(8, Join({made, redThroughR})));
+  EXPECT_EQ(At(p, 10, 15), kRed);
+  EXPECT_EQ(At(p, 59, 15), kRed);
+  EXPECT_EQ(At(p, 60, 15), kNone);
+  EXPECT_EQ(At(Play(OverATimelineSquare(7, Join({made, redThroughR}))), 30, 15), kNone);
+
+  // tf = new TextFormat("_sans", 30); t.setNewTextFormat(tf);
+  // t.background = true; new Color(t).setRGB(0x00FF00);
+  // t._x = t.getTextFormat().size: a green box moved to x = 30.
+  const auto format = Join({PushString("tf"), PushNumber(30), PushString("_sans"), PushNumber(2),
+                            PushString("TextFormat"), NewObject(), SetVariable(), GetVariable("tf"), PushNumber(1),
+                            GetVariable("t"), PushString("setNewTextFormat"), CallMethod(), Pop(),
+                            SetMember("t", "background", 1)});
+  const auto colour = Join({PushNumber(double(0x00FF00)), PushNumber(1), GetVariable("t"), PushNumber(1),
+                            PushString("Color"), NewObject(), PushString("setRGB"), CallMethod(), Pop()});
+  const auto moved = Join({GetVariable("t"), PushString("_x"), PushNumber(0), GetVariable("t"),
+                           PushString("getTextFormat"), CallMethod(), PushString("size"), GetMember(), SetMember()});
+  p = Play(OverATimelineSquare(6, Join({Call("", "createTextField", {"t", 3.0, 0.0, 10.0, 20.0, 20.0}), format,
+                                        colour, moved})));
+  EXPECT_EQ(At(p, 30, 15), kGreen);
+  EXPECT_EQ(At(p, 49, 15), kGreen);
+  EXPECT_EQ(At(p, 25, 15), kNone);
+
+  // new Color(u).setTransform({ga: 40, gb: 112}) on a 0x00AA00 background:
+  // 40 % is 102/256, so green is 170 * 102 / 256 + 112, cut to 179.
+  const auto transformed =
+      Join({Call("", "createTextField", {"u", 4.0, 60.0, 60.0, 20.0, 20.0}), SetMember("u", "background", 1),
+            SetMember("u", "backgroundColor", double(0x00AA00)), PushString("ga"), PushNumber(40), PushString("gb"),
+            PushNumber(112), PushNumber(2), InitObject(), PushNumber(1), GetVariable("u"), PushNumber(1),
+            PushString("Color"), NewObject(), PushString("setTransform"), CallMethod(), Pop()});
+  p = Play(OverATimelineSquare(6, transformed));
+  EXPECT_EQ(p.At(70, 70)[1], 179);
+  EXPECT_EQ(p.At(70, 70)[2], 0);
+}
+
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
   // Two overlapping clips; the lower one swaps above the other.
   auto square = [](const std::string& clip, double colour, double x) {

@@ -82,12 +82,15 @@ TEST(TextField, EmbeddedGlyphsSitInsideTheGutterOverBackgroundAndBorder) {
 }
 
 TEST(TextField, AlignmentPlacesTheLineInTheBox) {
+  // A box of 81 px leaves 77 inside the gutters; centred and right-aligned
+  // lines end a pixel short of the right gutter, so 36 px are left over.
   const struct {
     int align;
     int firstGlyphX;  // stage pixel of the first glyph's left edge
   } cases[] = {{0, 12}, {1, 48}, {2, 30}};
   for (const auto& c : cases) {
     EditText f = Field("AB");
+    f.width = 81;
     f.align = c.align;
     const Shown s = Show(f);
     EXPECT_TRUE(s.Red(c.firstGlyphX + 1, 20)) << c.align;
@@ -107,7 +110,13 @@ TEST(TextField, WordWrapMovesTheWordThatDoesNotFit) {
   EXPECT_TRUE(s.Red(13, 40));  // the second line, one em lower
   EXPECT_TRUE(s.Red(51, 40));
   EXPECT_EQ(s.At(55, 20)[3], 0);
+  // A third line that would end past the box's bottom gutter is not shown.
+  f.text = "AB AB AB";
+  s = Show(f);
+  EXPECT_TRUE(s.Red(13, 40));
+  EXPECT_EQ(s.At(13, 53)[3], 0);
   // Without wrap the second word runs on and is cut at the box (10..90).
+  f.text = "AB AB";
   f.wordWrap = false;
   f.width = 80;
   s = Show(f);
@@ -151,26 +160,42 @@ double InkCentre(const Shown& s, int* count) {
   return *count ? sum / *count : 0;
 }
 
-TEST(TextField, DeviceFontsDrawThroughFontconfigInsideTheBox) {
+TEST(TextField, DeviceFontsDrawThroughFontconfigInsideTheGutter) {
   EditText f = Field("Lumetto lumetto lumetto");
   f.x = 0;
   f.width = 60;
   const Shown plain = Show(f, {}, "DejaVu Sans");
   int ink = 0;
-  const double centre = InkCentre(plain, &ink);
+  InkCentre(plain, &ink);
   EXPECT_GT(ink, 50);
-  for (int y = 0; y < 60; ++y) EXPECT_EQ(plain.At(61, y)[3], 0) << y;  // cut at the box
-  // Under a mirroring parent the same ink shows mirrored.
+  for (int y = 0; y < 60; ++y) EXPECT_EQ(plain.At(58, y)[3], 0) << y;  // cut at the right gutter
+  // Under a mirroring parent the box is turned inside out: device text
+  // shows nothing, as the player draws it.
   Place parent;
   parent.x = 100;
   parent.scaleX = -1;
   const Shown mirrored = Show(f, parent, "DejaVu Sans");
   int mirroredInk = 0;
-  const double mirroredCentre = InkCentre(mirrored, &mirroredInk);
-  // Rasterising mirrored outlines moves a few edge pixels.
-  EXPECT_NEAR(mirroredInk, ink, ink / 10);
-  EXPECT_NEAR(mirroredCentre, 99 - centre, 3);
-  EXPECT_GT(std::abs(mirroredCentre - centre), 20);
+  InkCentre(mirrored, &mirroredInk);
+  EXPECT_EQ(mirroredInk, 0);
+}
+
+TEST(TextField, DeviceTextIsHintedOnWholePixelsAsThePlayerShowsIt) {
+  // The sizes the player gives this line: 70 px of hinted advances and a
+  // 14 px line, inside the 2 px gutters.
+  EditText f = Field("Hello World");
+  f.size = 12;
+  f.autoSize = true;
+  const Shown s = Show(f, {}, "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(s.movie->RootWidth(), 74);
+  EXPECT_NEAR(s.movie->RootHeight(), 18, 0.1);  // the font's ascent and descent, unhinted
+  // The H's left stem is one whole column of full ink from the cap height
+  // to the baseline (13 px below the top), with no grey beside it.
+  for (int y = 14; y < 23; ++y) {
+    EXPECT_TRUE(s.Red(13, y)) << y;
+    EXPECT_EQ(s.At(12, y)[3], 0) << y;
+  }
+  EXPECT_EQ(s.At(13, 23)[3], 0);
 }
 
 }  // namespace

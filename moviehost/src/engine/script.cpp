@@ -10,9 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/color_object.h"
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
+#include "engine/text_format_object.h"
 #include "format/reader.h"
 
 namespace SWF::engine {
@@ -31,8 +33,11 @@ struct Parts {
   double x, y, xscale, yscale, rotation;
 };
 
+// A mirrored matrix keeps its mirror as a negative y scale, so that
+// composing the parts again gives the same matrix.
 Parts Decompose(const format::Matrix& m) {
-  const double xs = std::sqrt(m.a * m.a + m.b * m.b), ys = std::sqrt(m.c * m.c + m.d * m.d);
+  const double xs = std::sqrt(m.a * m.a + m.b * m.b);
+  const double ys = std::copysign(std::sqrt(m.c * m.c + m.d * m.d), m.a * m.d - m.b * m.c);
   return {m.tx / 20, m.ty / 20, xs * 100, ys * 100, std::atan2(m.b, m.a) * 180 / kPi};
 }
 
@@ -450,10 +455,12 @@ class Interpreter {
     return out;
   }
 
+  // createTextField(name, depth, x, y, width, height): the numbers as
+  // whole pixels; the field itself comes back from version 8 on.
   Value CreateTextField(Clip& parent, const std::vector<Value>& args) {
     double n[5];
     for (size_t i = 0; i < 5; ++i) {
-      n[i] = Num(args[i + 1]);
+      n[i] = std::trunc(Num(args[i + 1]));
       if (!std::isfinite(n[i])) return Undefined{};
     }
     auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
@@ -463,7 +470,58 @@ class Interpreter {
     Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
     if (!made) return Undefined{};
     s_.ChargeMadeClip(*made);
-    return ClipRef{made->serial};
+    return version_ >= 8 ? Value(ClipRef{made->serial}) : Value(Undefined{});
+  }
+
+  // A field has one format for all its text: setTextFormat, whatever range
+  // it names, and setNewTextFormat both change it.
+  std::optional<Value> CallFieldMethod(TextField& f, const std::string& m, const std::vector<Value>& args) {
+    if (m == "settextformat" || m == "setnewtextformat") {
+      const auto* o = args.empty() ? nullptr : std::get_if<ObjectRef>(&args.back());
+      if (o) ApplyTextFormatObject(*o->obj, f.format, version_);
+      return Value(Undefined{});
+    }
+    if (m == "gettextformat" || m == "getnewtextformat") {
+      auto o = MakeObject("TextFormat");
+      FillTextFormatObject(*o, f.format);
+      return Value(ObjectRef{o});
+    }
+    return std::nullopt;
+  }
+
+  // new Color(target): setRGB, getRGB, setTransform and getTransform work on
+  // the target clip's colour transform.
+  Value MakeColor(const std::vector<Value>& args) {
+    auto o = MakeObject("Color");
+    Clip* target = nullptr;
+    if (!args.empty()) {
+      target = ClipOf(args[0]);
+      if (!target && std::holds_alternative<std::string>(args[0])) target = Resolve(Str(args[0]), Target());
+    }
+    o->SetClipSerial(target ? target->serial : 0);
+    return ObjectRef{o};
+  }
+
+  Value CallColorMethod(const ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+    Clip* c = o.ClipSerial() ? stage_.Find(o.ClipSerial()) : nullptr;
+    if (!c) return Undefined{};
+    format::ColorTransform& t = c->colorTransform;
+    if (m == "setrgb" && !args.empty()) {
+      const format::Rgba rgb = FromRgb(args[0]);
+      t.rm = t.gm = t.bm = 0;
+      t.ra = rgb.r, t.ga = rgb.g, t.ba = rgb.b;
+      c->scripted = true;
+    } else if (m == "getrgb") {
+      return double(uint32_t(t.ra & 0xFF) << 16 | uint32_t(t.ga & 0xFF) << 8 | uint32_t(t.ba & 0xFF));
+    } else if (m == "settransform" && !args.empty()) {
+      if (const auto* from = std::get_if<ObjectRef>(&args[0])) ApplyTransformObject(*from->obj, t, version_);
+      c->scripted = true;
+    } else if (m == "gettransform") {
+      auto out = MakeObject("Object");
+      FillTransformObject(*out, t);
+      return ObjectRef{out};
+    }
+    return Undefined{};
   }
 
   // Any number, NaN and infinities included, names a property or none.
@@ -491,8 +549,9 @@ class Interpreter {
     if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
     if (path == "this")
       return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
-    // The flash package came with version 8 movies.
-    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8)) return Builtin{path};
+    // The flash package came with version 8 movies, TextFormat with version 6.
+    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "TextFormat" || version_ >= 6))
+      return Builtin{path};
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -568,6 +627,8 @@ class Interpreter {
   }
 
   Value CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+    if (c.field && version_ >= 6)
+      if (auto v = CallFieldMethod(*c.field, m, args)) return *v;
     if (m == "play") c.playing = true;
     else if (m == "stop") c.playing = false;
     else if (m == "gotoandstop" && !args.empty()) GotoValue(&c, args[0], false);
@@ -812,7 +873,8 @@ class Interpreter {
 
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash";
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "TextFormat" ||
+           name == "Color";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
@@ -887,6 +949,12 @@ class Interpreter {
     if (b->name == "flash.geom.Rectangle")
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
+    if (b->name == "TextFormat") {
+      auto o = MakeObject("TextFormat");
+      InitTextFormatObject(*o, args);
+      return ObjectRef{o};
+    }
+    if (b->name == "Color") return MakeColor(args);
     return Undefined{};
   }
 
@@ -1064,6 +1132,7 @@ class Interpreter {
       if (m == "tostring") return Join(o, ",");
     }
     if (o.Kind() == "Matrix") return CallMatrixMethod(o, m, args);
+    if (o.Kind() == "Color") return CallColorMethod(o, m, args);
     if (m == "tostring") return std::string("[object Object]");
     return Undefined{};
   }

@@ -42,6 +42,9 @@ class ScriptObject {
   // The stage bitmap a BitmapData object stands for; 0 for other objects.
   uint16_t BitmapId() const { return bitmap_; }
   void SetBitmapId(uint16_t id) { bitmap_ = id; }
+  // The clip a Color object works on, by serial; 0 for other objects.
+  uint64_t ClipSerial() const { return clip_; }
+  void SetClipSerial(uint64_t serial) { clip_ = serial; }
 
   const std::vector<Value>& Elements() const { return items_; }
   void Append(Value v);
@@ -59,6 +62,7 @@ class ScriptObject {
   std::vector<Value> items_;
   size_t held_ = 0;
   uint16_t bitmap_ = 0;
+  uint64_t clip_ = 0;
 };
 
 // The element index a property name stands for, or -1.

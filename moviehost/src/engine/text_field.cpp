@@ -1,52 +1,41 @@
 #include "engine/text_field.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/characters.h"
+#include "engine/device_font.h"
 #include "platform/utf.h"
 
 namespace SWF::engine {
 namespace {
 
-constexpr double kGutter = 40;  // twips between the box and the text
+constexpr double kGutter = TextField::kGutter;
 
-// Advances and vertical metrics in twips for one format.
+// Advances and vertical metrics in twips of the field for one format:
+// an embedded font's from its layout, a device font's from its hinted
+// glyphs at the size the field shows at, so whole stage pixels.
 class Metrics {
  public:
-  Metrics(const TextFormat& f, const FontCharacter* font) : font_(font), size_(f.size * 20) {
+  Metrics(const TextFormat& f, const FontCharacter* font, double xScale, double yScale)
+      : font_(font), size_(f.size * 20), xScale_(xScale) {
     if (font_) {
       const double k = size_ / font_->emSquare;
       ascent_ = font_->hasLayout ? font_->ascent * k : size_ * 0.9;
       descent_ = font_->hasLayout ? font_->descent * k : size_ * 0.2;
       return;
     }
-    cairo_font_face_t* face = cairo_toy_font_face_create(TextField::DeviceFamily(f.font).c_str(),
-                                                         f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                                         f.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_matrix_t size, ctm;
-    cairo_matrix_init_scale(&size, size_, size_);
-    cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    scaled_ = cairo_scaled_font_create(face, &size, &ctm, options);
-    cairo_font_options_destroy(options);
-    cairo_font_face_destroy(face);
-    cairo_font_extents_t e;
-    cairo_scaled_font_extents(scaled_, &e);
-    ascent_ = e.ascent;
-    descent_ = e.descent;
+    device_ = DeviceFont::Find(TextField::DeviceFamily(f.font), f.bold, f.italic);
+    pixels_ = DeviceFont::Pixels(f.size * yScale);
+    const double down = 20 / yScale;
+    ascent_ = device_ ? device_->Ascent(pixels_) * down : size_ * 0.9;
+    descent_ = device_ ? device_->Descent(pixels_) * down : size_ * 0.2;
   }
-  ~Metrics() {
-    if (scaled_) cairo_scaled_font_destroy(scaled_);
-  }
-  Metrics(const Metrics&) = delete;
-  Metrics& operator=(const Metrics&) = delete;
 
   double Ascent() const { return ascent_; }
   double Descent() const { return descent_; }
+  const std::shared_ptr<DeviceFont>& Device() const { return device_; }
+  int Pixels() const { return pixels_; }
 
   // The glyph for a character and its advance; false when the embedded font
   // lacks it.
@@ -59,17 +48,15 @@ class Metrics {
       return true;
     }
     code = uint32_t(ch);
-    const std::string utf8 = platform::ToUtf8(std::wstring_view(&ch, 1));
-    cairo_text_extents_t e;
-    cairo_scaled_font_text_extents(scaled_, utf8.c_str(), &e);
-    advance = e.x_advance;
+    advance = device_ ? device_->Advance(code, pixels_) * 20 / xScale_ : size_ * 0.5;
     return true;
   }
 
  private:
   const FontCharacter* font_;
-  double size_;
-  cairo_scaled_font_t* scaled_ = nullptr;
+  double size_, xScale_;
+  std::shared_ptr<DeviceFont> device_;
+  int pixels_ = 0;
   double ascent_ = 0, descent_ = 0;
 };
 
@@ -103,11 +90,12 @@ struct TextField::Cache {
   TextFormat format;
   bool wordWrap = false, multiline = false, embedFonts = false;
   AutoSize autoSize = AutoSize::None;
+  double xScale = 1, yScale = 1;
   Layout layout;
 
-  bool Matches(const TextField& f) const {
-    return bounds.xmin == f.bounds.xmin && bounds.xmax == f.bounds.xmax && bounds.ymin == f.bounds.ymin &&
-           bounds.ymax == f.bounds.ymax && text == f.text && SameFormat(format, f.format) && wordWrap == f.wordWrap &&
+  bool Matches(const TextField& f, double xs, double ys) const {
+    return xScale == xs && yScale == ys && bounds.xmin == f.bounds.xmin && bounds.xmax == f.bounds.xmax &&
+           bounds.ymin == f.bounds.ymin && bounds.ymax == f.bounds.ymax && text == f.text && SameFormat(format, f.format) && wordWrap == f.wordWrap &&
            multiline == f.multiline && embedFonts == f.embedFonts && autoSize == f.autoSize;
   }
 };
@@ -140,8 +128,11 @@ TextField TextField::FromTag(const format::EditTextTag& tag, const MovieData& mo
   return f;
 }
 
-const TextField::Layout& TextField::Laid(const MovieData& movie) const {
-  if (cache_ && cache_->Matches(*this)) return cache_->layout;
+const TextField::Layout& TextField::Laid(const MovieData& movie, double xScale, double yScale) const {
+  // Scales too small or not finite lay out as the field's own.
+  if (!(xScale > 1e-3 && xScale < 1e3)) xScale = 1;
+  if (!(yScale > 1e-3 && yScale < 1e3)) yScale = 1;
+  if (cache_ && cache_->Matches(*this, xScale, yScale)) return cache_->layout;
   auto cache = std::make_shared<Cache>();
   cache->bounds = bounds;
   cache->text = text;
@@ -150,10 +141,14 @@ const TextField::Layout& TextField::Laid(const MovieData& movie) const {
   cache->multiline = multiline;
   cache->embedFonts = embedFonts;
   cache->autoSize = autoSize;
+  cache->xScale = xScale;
+  cache->yScale = yScale;
 
   Layout& out = cache->layout;
   out.font = EmbeddedFont(*this, movie);
-  Metrics metrics(format, out.font);
+  Metrics metrics(format, out.font, xScale, yScale);
+  out.device = metrics.Device();
+  out.pixels = metrics.Pixels();
   const double left = kGutter + format.leftMargin * 20, right = format.rightMargin * 20 + kGutter;
   const double room = double(bounds.xmax - bounds.xmin) - left - right;
   const double lineHeight = metrics.Ascent() + metrics.Descent() + format.leading * 20;
@@ -223,11 +218,18 @@ const TextField::Layout& TextField::Laid(const MovieData& movie) const {
   }
 
   const double inner = double(out.box.xmax - out.box.xmin) - left - right;
+  const double bottom = double(out.box.ymax - out.box.ymin) - kGutter;
   double baseline = kGutter + metrics.Ascent();
-  for (Line& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Line& line = lines[i];
+    if (i > 0 && baseline + metrics.Descent() > bottom) {
+      lines.resize(i);  // the rest do not fit
+      break;
+    }
+    // Centred and right-aligned lines end a pixel short of the right gutter.
     double x = left;
-    if (format.align == TextFormat::Align::Center) x += (inner - line.width) / 2;
-    if (format.align == TextFormat::Align::Right) x += inner - line.width;
+    if (format.align == TextFormat::Align::Center) x += (inner - line.width - 20) / 2;
+    if (format.align == TextFormat::Align::Right) x += inner - line.width - 20;
     for (Glyph& g : line.glyphs) g.x += x;
     line.baseline = baseline;
     baseline += lineHeight;

@@ -7,7 +7,8 @@
 // `embedFonts` and a font character that has the text's characters, the
 // glyphs come from that font; otherwise `font` names a device font, found
 // through fontconfig ("_sans", "_serif" and "_typewriter" map to the
-// generic families).
+// generic families). Device text is hinted at the size it shows at on the
+// stage, so its layout depends on the scale the field is drawn at.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 namespace SWF::engine {
 
+class DeviceFont;
 struct FontCharacter;
 struct MovieData;
 
@@ -35,6 +37,7 @@ struct TextFormat {
 
 struct TextField {
   enum class AutoSize : uint8_t { None, Left, Center, Right };
+  static constexpr double kGutter = 40;  // twips between the box and the text
   // The field's box, before autoSize moves and sizes it.
   format::Rect bounds;
   std::string text;  // UTF-8; "\r" and "\n" end lines
@@ -66,12 +69,17 @@ struct TextField {
   };
   struct Layout {
     format::Rect box;  // the field's box after autoSize
+    // The lines that show: the first always, the others while they fit in
+    // the box above its bottom gutter.
     std::vector<Line> lines;
-    double textWidth = 0, textHeight = 0;  // twips
+    double textWidth = 0, textHeight = 0;  // twips, of every line
     const FontCharacter* font = nullptr;   // embedded, when used
+    std::shared_ptr<DeviceFont> device;    // otherwise the device font, when installed
+    int pixels = 0;                        // the device font's size on the stage
   };
-  // The layout for the current properties, cached until they change.
-  const Layout& Laid(const MovieData& movie) const;
+  // The layout for the current properties, drawn with `xScale` and `yScale`
+  // stage pixels to a pixel of the field; cached until they change.
+  const Layout& Laid(const MovieData& movie, double xScale = 1, double yScale = 1) const;
 
  private:
   struct Cache;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/device_font.h"
 #include "engine/morph.h"
-#include "platform/utf.h"
 #include "render/bitmap_cache.h"
 #include "render/filters.h"
 #include "render/paint.h"
@@ -27,10 +27,11 @@ class Painter {
     bitmaps_ = [this](uint16_t id) { return stage_.FindBitmap(id); };
   }
 
-  // The root: what scripts drew on it, then its children.
+  // The root: what scripts drew on it, then its children, under the colour
+  // transform scripts gave it.
   void Root(const Clip& root) {
-    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, ColorTransform{}, false);
-    Children(root, toDevice_, ColorTransform{}, false);
+    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, root.colorTransform, false);
+    Children(root, toDevice_, root.colorTransform, false);
   }
 
  private:
@@ -399,34 +400,50 @@ class Painter {
     }
   }
 
-  // A text field: background, text clipped to the box, border. Boxes that
-  // stay upright are put on whole pixels, as the player does: the background
-  // covers the box's pixels and the border is a one-pixel line on its edges
-  // at any scale, the right and bottom one just outside.
+  // A text field: background, text clipped to its room inside the gutter,
+  // border. Boxes that stay upright are put on whole pixels, as the player
+  // does: the background covers the box's pixels and the border is a
+  // one-pixel line on its edges at any scale, the right and bottom one just
+  // outside. A field of device text is drawn as the player draws one: not at
+  // all when its box is turned inside out (mirrored across or upside down),
+  // and opaque whatever the alpha of its colour transform.
   void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
-    const auto& laid = f.Laid(stage_.Data());
+    const double xScale = std::hypot(m.a, m.b) * 20, yScale = std::hypot(m.c, m.d) * 20;
+    const auto& laid = f.Laid(stage_.Data(), xScale, yScale);
     const auto& b = laid.box;
     if (!budget_.Spend(1 + laid.lines.size())) return;
-    auto quad = [&](bool line) {
+    const bool device = !laid.font;
+    if (device) {
+      const double w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+      if (m.a * w + m.c * h < 0 || m.b * w + m.d * h < 0) return;
+    }
+    // The box, or the text's room inside its gutter.
+    auto quad = [&](bool line, double inset = 0) {
       cairo_new_path(cr_);
+      const double bx0 = b.xmin + inset, bx1 = std::max(bx0, b.xmax - inset);
+      const double by0 = b.ymin + inset, by1 = std::max(by0, b.ymax - inset);
       if (m.b == 0 && m.c == 0) {
-        double x0 = std::round(m.a * b.xmin + m.tx), x1 = std::round(m.a * b.xmax + m.tx);
-        double y0 = std::round(m.d * b.ymin + m.ty), y1 = std::round(m.d * b.ymax + m.ty);
+        double x0 = std::round(m.a * bx0 + m.tx), x1 = std::round(m.a * bx1 + m.tx);
+        double y0 = std::round(m.d * by0 + m.ty), y1 = std::round(m.d * by1 + m.ty);
         if (x1 < x0) std::swap(x0, x1);
         if (y1 < y0) std::swap(y0, y1);
         const double half = line ? 0.5 : 0;
         cairo_rectangle(cr_, x0 + half, y0 + half, x1 - x0, y1 - y0);
         return;
       }
-      const double xs[4] = {double(b.xmin), double(b.xmax), double(b.xmax), double(b.xmin)};
-      const double ys[4] = {double(b.ymin), double(b.ymin), double(b.ymax), double(b.ymax)};
+      const double xs[4] = {bx0, bx1, bx1, bx0};
+      const double ys[4] = {by0, by0, by1, by1};
       for (int i = 0; i < 4; ++i)
         cairo_line_to(cr_, m.a * xs[i] + m.c * ys[i] + m.tx, m.b * xs[i] + m.d * ys[i] + m.ty);
       cairo_close_path(cr_);
     };
     auto source = [&](format::Rgba c) {
-      if (mask) c = {0, 0, 0, 255};
-      else c = cx.Apply(c);
+      if (mask) {
+        c = {0, 0, 0, 255};
+      } else {
+        c = cx.Apply(c);
+        if (device) c.a = 255;
+      }
       cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
     };
     // As a mask a field counts only with the glyphs of an embedded font:
@@ -439,13 +456,13 @@ class Painter {
     }
     if (!laid.lines.empty()) {
       cairo_save(cr_);
-      quad(false);
+      quad(false, engine::TextField::kGutter);
       cairo_clip(cr_);
       source(f.format.color);
       if (laid.font) {
         EmbeddedText(laid, *laid.font, f.format, m);
-      } else {
-        DeviceText(laid, f.format, m);
+      } else if (laid.device) {
+        DeviceText(laid, m);
       }
       cairo_restore(cr_);
     }
@@ -474,46 +491,27 @@ class Painter {
       }
   }
 
-  // Device fonts through fontconfig, drawn in the field's twips so that
-  // scales, mirrors and rotations of the parents apply to the glyphs.
-  void DeviceText(const engine::TextField::Layout& laid, const engine::TextFormat& format, const Matrix& m) {
+  // Device text: each glyph's coverage from the hinted font at the size it
+  // shows at, never stretched nor turned, its pen on a whole pixel of the
+  // stage. The box's corner is put on its pixel first, as the box is.
+  void DeviceText(const engine::TextField::Layout& laid, const Matrix& m) {
     size_t count = 0;
     for (const auto& line : laid.lines) count += line.glyphs.size();
     if (!budget_.Spend(count * 16)) return;
-    cairo_matrix_t twips;
-    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
-    if (cairo_matrix_invert(&twips) != CAIRO_STATUS_SUCCESS) return;
-    cairo_matrix_init(&twips, m.a, m.b, m.c, m.d, m.tx, m.ty);
-    cairo_save(cr_);
-    cairo_set_matrix(cr_, &twips);
-    cairo_select_font_face(cr_, engine::TextField::DeviceFamily(format.font).c_str(),
-                           format.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           format.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, format.size * 20);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
-    // A line at a time from its first glyph: cairo advances by the same
-    // unhinted metrics the layout used.
-    std::vector<cairo_glyph_t> glyphs;
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
-    std::wstring chars;
-    for (const auto& line : laid.lines) {
-      if (line.glyphs.empty()) continue;
-      chars.clear();
-      for (const auto& g : line.glyphs) chars.push_back(wchar_t(g.code));
-      const std::string utf8 = platform::ToUtf8(chars);
-      cairo_glyph_t* out = nullptr;
-      int n = 0;
-      if (cairo_scaled_font_text_to_glyphs(font, laid.box.xmin + line.glyphs.front().x, laid.box.ymin + line.baseline,
-                                           utf8.data(), int(utf8.size()), &out, &n, nullptr, nullptr,
-                                           nullptr) == CAIRO_STATUS_SUCCESS)
-        glyphs.insert(glyphs.end(), out, out + n);
-      cairo_glyph_free(out);
-    }
-    cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
-    cairo_restore(cr_);
+    engine::DeviceFont& font = *laid.device;
+    const double x0 = std::round(m.a * laid.box.xmin + m.c * laid.box.ymin + m.tx);
+    const double y0 = std::round(m.b * laid.box.xmin + m.d * laid.box.ymin + m.ty);
+    for (const auto& line : laid.lines)
+      for (const auto& g : line.glyphs) {
+        const auto glyph = font.Get(g.code, laid.pixels);
+        if (glyph->coverage.empty()) continue;
+        const double x = x0 + std::round(m.a * g.x + m.c * line.baseline) + glyph->left;
+        const double y = y0 + std::round(m.b * g.x + m.d * line.baseline) - glyph->top;
+        cairo_surface_t* coverage = cairo_image_surface_create_for_data(
+            const_cast<uint8_t*>(glyph->coverage.data()), CAIRO_FORMAT_A8, glyph->width, glyph->height, glyph->stride);
+        cairo_mask_surface(cr_, coverage, x, y);
+        cairo_surface_destroy(coverage);
+      }
   }
 
   cairo_t* cr_;
