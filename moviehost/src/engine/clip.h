@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/characters.h"
@@ -35,6 +36,9 @@ struct Clip {
   format::FilterList filters;  // drawn over the clip's bounds in stage pixels
   unsigned placedFrame = 0;    // the parent's frame that placed it
   bool scripted = false;       // moved by a script: the timeline leaves its transform alone
+  // _focusrect: whether the focus rectangle shows around it; unset follows
+  // the root's, and the root's unset shows it.
+  std::optional<bool> focusRect;
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
 

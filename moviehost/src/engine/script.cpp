@@ -302,6 +302,10 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    if (name == "_focusrect") {
+      if (c.focusRect) return *c.focusRect;
+      return c.parent ? Value(Null{}) : Value(true);
+    }
     if (c.field)
       if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
@@ -332,6 +336,12 @@ class Interpreter {
     }
     if (name == "_visible") {
       c.visible = Truthy(v);
+      return;
+    }
+    if (name == "_focusrect") {
+      // Null leaves a clip to the movie's own setting, the root's.
+      if (std::holds_alternative<Null>(v) || std::holds_alternative<Undefined>(v)) c.focusRect.reset();
+      else c.focusRect = Truthy(v);
       return;
     }
     if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
@@ -493,6 +503,8 @@ class Interpreter {
       return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
     // The flash package came with version 8 movies.
     if (IsGlobalClass(path) && (path != "flash" || version_ >= 8)) return Builtin{path};
+    if (path == "NaN") return NAN;
+    if (path == "Infinity") return INFINITY;
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -565,6 +577,34 @@ class Interpreter {
     if (m == "max") return std::max(arg(0), arg(1));
     if (m == "random") return Random() / 4294967296.0;
     return Undefined{};
+  }
+
+  // Selection.setFocus(clip or path) and getFocus(). A clip takes the focus
+  // when it can have it: a button, a text field, or a clip whose
+  // focusEnabled is set; null or undefined takes the focus away.
+  Value CallSelection(const std::string& m, const std::vector<Value>& args) {
+    if (m == "getfocus") {
+      const Clip* f = stage_.Focus();
+      return f ? Value(TargetPath(*f)) : Value(Null{});
+    }
+    if (m != "setfocus") return Undefined{};
+    const Value target = args.empty() ? Value(Undefined{}) : args[0];
+    if (std::holds_alternative<Undefined>(target) || std::holds_alternative<Null>(target)) {
+      stage_.SetFocus(nullptr);
+      return true;
+    }
+    Clip* c = ClipOf(target);
+    if (!c)
+      if (const auto* path = std::get_if<std::string>(&target)) c = Resolve(*path, Target());
+    const bool button = c && c->character && std::holds_alternative<ButtonCharacter>(*c->character);
+    if (!c || !c->parent || !(button || c->field || Truthy(Property(*c, "focusEnabled")))) return false;
+    stage_.SetFocus(c);
+    return true;
+  }
+
+  // "_level0.a.b", the way getFocus names a clip.
+  static std::string TargetPath(const Clip& c) {
+    return c.parent ? TargetPath(*c.parent) + "." + c.name : std::string("_level0");
   }
 
   Value CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
@@ -652,7 +692,7 @@ class Interpreter {
   // A colour from a number (0xRRGGBB) and an alpha in percent, as the
   // drawing methods take them.
   format::Rgba Colour(const Value& rgb, const Value* alpha) {
-    const uint32_t n = uint32_t(ToInt32(rgb, version_));
+    const uint32_t n = uint32_t(ToInt32(Num(rgb), version_));
     double a = alpha ? Num(*alpha) : 100;
     if (std::isnan(a)) a = 0;
     return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
@@ -686,21 +726,28 @@ class Interpreter {
       const double v = Num(mo.Get(name));
       return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
     };
-    // The gradient square is 32768 twips across, centred on its origin.
-    constexpr double kSquare = 32768;
-    if (Str(mo.Get("matrixType")) == "box") {
-      const double w = num("w") * 20 / kSquare, h = num("h") * 20 / kSquare, r = num("r");
-      fill.matrix = {w * std::cos(r),
-                     w * std::sin(r),
-                     -h * std::sin(r),
-                     h * std::cos(r),
-                     (num("x") + num("w") / 2) * 20,
-                     (num("y") + num("h") / 2) * 20};
+    // Pixels in the scripts' matrices, twips in the fill's.
+    auto twips = [](format::Matrix m) {
+      m.tx *= 20, m.ty *= 20;
+      return m;
+    };
+    if (mo.Kind() == "Matrix") {
+      fill.matrix = twips({num("a"), num("b"), num("c"), num("d"), num("tx"), num("ty")});
+    } else if (Str(mo.Get("matrixType")) == "box") {
+      fill.matrix = twips(GradientBox(num("w"), num("h"), num("r"), num("x"), num("y")));
     } else {
-      const double k = 20 / kSquare;
+      const double k = 20 / 32768.0;  // the square in twips
       fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
     }
     return fill;
+  }
+
+  // The matrix that spans a gradient's square (32768 twips across, centred
+  // on its origin) over a box of w by h pixels at x, y, turned by r.
+  static format::Matrix GradientBox(double w, double h, double r, double x, double y) {
+    constexpr double kSquare = 32768.0 / 20;
+    return {w / kSquare * std::cos(r), w / kSquare * std::sin(r), -h / kSquare * std::sin(r),
+            h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
   }
 
   // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
@@ -788,6 +835,7 @@ class Interpreter {
     if (method.empty()) return Invoke(object, This(), args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Selection") return CallSelection(m, args);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
       return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
     if (auto* o = std::get_if<ObjectRef>(&object)) {
@@ -812,7 +860,7 @@ class Interpreter {
 
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash";
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "Selection";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
@@ -1084,6 +1132,10 @@ class Interpreter {
       by.a = arg(0), by.d = arg(1);
     } else if (m == "identity") {
       mat = format::Matrix{};
+    } else if (m == "creategradientbox") {
+      // Replaces what the matrix held: (width, height, rotation = 0, tx = 0, ty = 0).
+      auto opt = [&](size_t i) { return i < args.size() ? Num(args[i]) : 0.0; };
+      mat = GradientBox(arg(0), arg(1), opt(2), opt(3), opt(4));
     } else if (m == "clone") {
       return Construct(Builtin{"flash.geom.Matrix"}, {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty});
     } else {

@@ -173,6 +173,7 @@ class Painter {
   void FocusRect() {
     const Clip* focus = stage_.Focus();
     if (!focus || !focus->parent) return;
+    if (!focus->focusRect.value_or(stage_.Root().focusRect.value_or(true))) return;
     const auto box = DeviceBox(*focus);
     if (!box || box->x1 - box->x0 < 3 || box->y1 - box->y0 < 3) return;
     cairo_rectangle(cr_, box->x0 + 1.5, box->y0 + 1.5, box->x1 - box->x0 - 3, box->y1 - box->y0 - 3);
