@@ -272,8 +272,13 @@ class Painter {
     // Commands are paid before the path is built, so a path far too large
     // costs nothing to refuse.
     if (!budget_.Spend(commands.size())) return false;
-    auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
-    auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
+    // cairo counts the samples that lie exactly on a 45-degree edge through
+    // pixel corners as covered on one side, some 8 levels off the even
+    // split the player gives such pixels; a nudge far below a level breaks
+    // the tie evenly for both diagonals.
+    constexpr double kNudgeX = -0.002, kNudgeY = 0.001;
+    auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx + kNudgeX; };
+    auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty + kNudgeY; };
     double px = 0, py = 0;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     uint64_t rows = 0;
