@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/drawing.h"
+#include "engine/script_filters.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
 #include "format/reader.h"
@@ -302,6 +303,7 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
     if (name == "_focusrect") {
       if (c.focusRect) return *c.focusRect;
       return c.parent ? Value(Null{}) : Value(true);
@@ -336,6 +338,10 @@ class Interpreter {
     }
     if (name == "_visible") {
       c.visible = Truthy(v);
+      return;
+    }
+    if (name == "filters" && version_ >= 8) {
+      c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
       return;
     }
     if (name == "_focusrect") {
@@ -865,6 +871,9 @@ class Interpreter {
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
   }
+  MakeScriptObject Maker() {
+    return [this](const std::string& kind) { return MakeObject(kind); };
+  }
 
   // A member of any value: an object's (along its prototypes), a clip's
   // property, a function's own (its prototype), a string's length, and the
@@ -882,6 +891,7 @@ class Interpreter {
           "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData"};
       for (const char* k : kPackages)
         if (path == k) return Builtin{path};
+      if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};
     }
     return Undefined{};
   }
@@ -935,6 +945,8 @@ class Interpreter {
     if (b->name == "flash.geom.Rectangle")
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
+    if (b->name.rfind("flash.filters.", 0) == 0)
+      return MakeFilter(b->name.substr(14), args, Maker(), [this](const Value& v) { return Num(v); });
     return Undefined{};
   }
 

@@ -115,7 +115,8 @@ class Painter {
   }
 
   // Filters work on the pixels of the clip's bounds (axis-aligned on the
-  // stage, widened by a blur's reach), transparent ones included.
+  // stage, widened by a blur's reach), transparent ones included; as in the
+  // player, the region takes one pixel more past its right and bottom edges.
   void Filtered(const Clip& c, const Matrix& m, const ColorTransform& cx) {
     if (c.filters.empty()) {
       Blended(c, m, cx);
@@ -129,8 +130,8 @@ class Painter {
     cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
     const int x0 = int(std::max(std::floor(box->x0 - reach), std::floor(cx0)));
     const int y0 = int(std::max(std::floor(box->y0 - reach), std::floor(cy0)));
-    const int x1 = int(std::min(std::ceil(box->x1 + reach), std::ceil(cx1)));
-    const int y1 = int(std::min(std::ceil(box->y1 + reach), std::ceil(cy1)));
+    const int x1 = int(std::min(std::ceil(box->x1 + reach) + 1, std::ceil(cx1)));
+    const int y1 = int(std::min(std::ceil(box->y1 + reach) + 1, std::ceil(cy1)));
     if (x1 <= x0 || y1 <= y0) return;
     if (!budget_.Spend(DrawBudget::PixelUnits(double(x1 - x0) * (y1 - y0)) * (1 + c.filters.size()))) return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
