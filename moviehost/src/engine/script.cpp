@@ -706,11 +706,13 @@ class Interpreter {
 
   // beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
   // length (at most 15 stops, as shapes hold), and a matrix either as a box
-  // {matrixType: "box", x, y, w, h, r} or as the nine a..i, whose unit
-  // square the gradient spans. Anything else begins no fill.
+  // {matrixType: "box", x, y, w, h, r}, as a flash.geom.Matrix, or as the
+  // nine a..i, whose unit square the gradient spans. The type is taken as
+  // written ("Radial" is none) and a ratio past 0 to 255 spoils the fill, as
+  // in the player; anything else wrong begins no fill either.
   std::optional<format::FillStyle> GradientFill(const std::vector<Value>& args) {
     if (args.size() < 5) return std::nullopt;
-    const std::string type = Lower(Str(args[0]));
+    const std::string type = Str(args[0]);
     auto array = [&](const Value& v) -> const ScriptObject* {
       auto* o = std::get_if<ObjectRef>(&v);
       return o && o->obj->IsArray() ? o->obj.get() : nullptr;
@@ -723,9 +725,10 @@ class Interpreter {
     format::FillStyle fill;
     fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
     for (size_t i = 0; i < n; ++i) {
-      const double ratio = Num(ratios->Elements()[i]);
-      fill.gradient.stops.push_back({uint8_t(std::isfinite(ratio) ? std::clamp(ratio, 0.0, 255.0) : 0.0),
-                                     Colour(colors->Elements()[i], &alphas->Elements()[i])});
+      double ratio = Num(ratios->Elements()[i]);
+      if (std::isnan(ratio)) ratio = 0;
+      if (!(ratio >= 0 && ratio < 256)) return std::nullopt;
+      fill.gradient.stops.push_back({uint8_t(ratio), Colour(colors->Elements()[i], &alphas->Elements()[i])});
     }
     const ScriptObject& mo = *matrix->obj;
     auto num = [&](const char* name) {
