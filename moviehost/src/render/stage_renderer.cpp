@@ -273,13 +273,26 @@ class Painter {
     // Commands are paid before the path is built, so a path far too large
     // costs nothing to refuse.
     if (!budget_.Spend(commands.size())) return false;
+    auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
+    auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
     // cairo counts the samples that lie exactly on a 45-degree edge through
     // pixel corners as covered on one side, some 8 levels off the even
-    // split the player gives such pixels; a nudge far below a level breaks
-    // the tie evenly for both diagonals.
-    constexpr double kNudgeX = -0.002, kNudgeY = 0.001;
-    auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx + kNudgeX; };
-    auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty + kNudgeY; };
+    // split the player gives such pixels. A fill's slanted lines move its
+    // smallest step left (it keeps 1/256 of a pixel), joined to their ends
+    // by level steps that cover nothing: that splits both diagonals evenly
+    // and leaves upright and level edges where they are. Contours left open
+    // are closed here, so that their closing lines move too.
+    constexpr double kNudge = -1.0 / 256;
+    const bool fill = pen == 0;
+    bool open = false;
+    double sx = 0, sy = 0;  // where the contour began
+    auto line = [&](double fx, double fy, double tx, double ty) {
+      if (fill && tx != fx && ty != fy) {
+        cairo_line_to(cr_, fx + kNudge, fy);
+        cairo_line_to(cr_, tx + kNudge, ty);
+      }
+      cairo_line_to(cr_, tx, ty);
+    };
     double px = 0, py = 0;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     uint64_t rows = 0;
@@ -287,9 +300,13 @@ class Painter {
       const double tx = x(cmd.to), ty = y(cmd.to);
       x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
       switch (cmd.op) {
-        case PathCommand::Op::Move: cairo_move_to(cr_, tx, ty); break;
+        case PathCommand::Op::Move:
+          if (fill && open) line(px, py, sx, sy);
+          cairo_move_to(cr_, tx, ty);
+          sx = tx, sy = ty, open = true;
+          break;
         case PathCommand::Op::Line:
-          cairo_line_to(cr_, tx, ty);
+          line(px, py, tx, ty);
           rows += budget_.Rows(std::min(py, ty) - pen, std::max(py, ty) + pen);
           break;
         case PathCommand::Op::Quad: {
@@ -303,6 +320,7 @@ class Painter {
       px = tx;
       py = ty;
     }
+    if (fill && open) line(px, py, sx, sy);
     if (!budget_.Spend(rows + budget_.BoxUnits(x0 - pen, y0 - pen, x1 + pen, y1 + pen))) {
       cairo_new_path(cr_);
       return false;
