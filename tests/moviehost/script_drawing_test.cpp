@@ -143,6 +143,13 @@ TEST(ScriptDrawing, FocusRectangleMarksTheFocusedClipWhenItMayHaveOne) {
   };
   for (const auto& c : hidden) EXPECT_FALSE(yellowAt(Play(c.script), 30, 50)) << c.what;
 
+  // Turned by 45 degrees at (50, 10), the bounds end at y 66.55 (in whole
+  // twips); the rectangle's bottom edge lies on the nearest fifteenth, 66.53.
+  const Picture turned = Play(Join({BlueClip(50, 10), SetMember("a", "focusEnabled", 1), focus,
+                                    SetMember("a", "_rotation", 45)}));
+  EXPECT_EQ(turned.Alpha(30, 10), 255);
+  EXPECT_NEAR(turned.Alpha(30, 66), 136, 1);
+
   // getFocus names the clip by its path: a._x = (getFocus() == "_level0.a") * 50.
   const Picture named = Play(Join({focusable, focus, PushNumber(0), GetVariable("Selection"), PushString("getFocus"),
                                    CallMethod(), PushString("_level0.a"), {0x49}, PushNumber(50), Multiply(),

@@ -170,14 +170,16 @@ class Painter {
 
  public:
   // The Flash Player's focus rectangle: three pixels of yellow inside the
-  // focused clip's bounds, over everything else.
+  // focused clip's bounds, over everything else. The player puts its level
+  // edges on fifteenths of a pixel; upright ones stay where the bounds are.
   void FocusRect() {
     const Clip* focus = stage_.Focus();
     if (!focus || !focus->parent) return;
     if (!focus->focusRect.value_or(stage_.Root().focusRect.value_or(true))) return;
     const auto box = DeviceBox(*focus);
     if (!box || box->x1 - box->x0 < 3 || box->y1 - box->y0 < 3) return;
-    cairo_rectangle(cr_, box->x0 + 1.5, box->y0 + 1.5, box->x1 - box->x0 - 3, box->y1 - box->y0 - 3);
+    const double y0 = std::round(box->y0 * 15) / 15, y1 = std::round(box->y1 * 15) / 15;
+    cairo_rectangle(cr_, box->x0 + 1.5, y0 + 1.5, box->x1 - box->x0 - 3, y1 - y0 - 3);
     cairo_set_source_rgb(cr_, 1, 1, 0);
     cairo_set_line_width(cr_, 3);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
