@@ -206,7 +206,7 @@ TEST(ScriptDrawing, FiltersSetFromScriptsWorkOnTheClipsPixels) {
   EXPECT_EQ(read.Blue(10, 50), 255) << "a.filters[0].blurX read back as 5";
 }
 
-TEST(ScriptDrawing, EdgesThroughPixelCornersCoverHalfOfThePixelsTheyCross) {
+TEST(ScriptDrawing, FillsCoverPixelsAsThePlayersSampleLinesDo) {
   // Four right triangles whose long sides run at 45 degrees through pixel
   // corners, one for each side of each diagonal; the last is left open, so
   // the renderer closes it.
@@ -218,6 +218,22 @@ TEST(ScriptDrawing, EdgesThroughPixelCornersCoverHalfOfThePixelsTheyCross) {
                                triangle(50, 50, 90, 50, 50, 90), triangle(0, 0, 0, 40, 40, 40)}));
   for (auto [x, y] : {std::pair{10, 10}, {60, 10}, {29, 60}, {79, 60}})
     EXPECT_NEAR(p.Alpha(x, y), 127.5, 1.5) << x << "," << y;
+
+  // A level edge 0.3 pixels into a row is passed by 11 of its 15 sample
+  // lines; an upright one 0.3 pixels into a column covers exactly 0.7.
+  // An inner contour of the same fill is a hole.
+  const Picture q = Play(Join({Call("", "beginFill", {double(0x000000)}), Rect("", 10.3, 10.3, 60, 60),
+                               Call("", "beginFill", {double(0x000000)}), Rect("", 80, 10, 10, 10),
+                               Call("", "beginFill", {double(0x000000)}), Call("", "moveTo", {80.0, 30.0}),
+                               Call("", "lineTo", {95.0, 30.0}), Call("", "lineTo", {95.0, 45.0}),
+                               Call("", "lineTo", {80.0, 45.0}), Call("", "moveTo", {84.0, 34.0}),
+                               Call("", "lineTo", {91.0, 34.0}), Call("", "lineTo", {91.0, 41.0}),
+                               Call("", "lineTo", {84.0, 41.0}), Call("", "endFill", {})}));
+  EXPECT_EQ(q.Alpha(40, 10), 187) << "11/15 of the row";
+  EXPECT_NEAR(q.Alpha(10, 40), 178.5, 1) << "0.7 of the column";
+  EXPECT_EQ(q.Alpha(40, 40), 255);
+  EXPECT_EQ(q.Alpha(81, 31), 255);
+  EXPECT_EQ(q.Alpha(87, 37), 0) << "the hole";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/morph.h"
 #include "platform/utf.h"
+#include "render/coverage.h"
 #include "render/filters.h"
 #include "render/paint.h"
 
@@ -170,8 +171,9 @@ class Painter {
 
  public:
   // The Flash Player's focus rectangle: three pixels of yellow inside the
-  // focused clip's bounds, over everything else. The player puts its level
-  // edges on fifteenths of a pixel; upright ones stay where the bounds are.
+  // focused clip's bounds, over everything else. Its level edges lie on the
+  // nearest fifteenth of a pixel, where the player's sample lines put them
+  // (see Coverage); upright ones stay where the bounds are.
   void FocusRect() {
     const Clip* focus = stage_.Focus();
     if (!focus || !focus->parent) return;
@@ -268,32 +270,23 @@ class Painter {
     }
   }
 
-  // False, drawing nothing, once the budget is spent. Strokes widen every
-  // edge by `pen` pixels.
+  // False, drawing nothing, once the budget is spent. Fills (no pen) go to
+  // the coverage for Fill, closing contours left open; strokes are built as
+  // cairo's path and widen every edge by `pen` pixels.
   bool Path(const std::vector<PathCommand>& commands, const Matrix& m, double pen = 0) {
     cairo_new_path(cr_);
+    coverage_.Clear();
     // Commands are paid before the path is built, so a path far too large
     // costs nothing to refuse.
     if (!budget_.Spend(commands.size())) return false;
     auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
     auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
-    // cairo counts the samples that lie exactly on a 45-degree edge through
-    // pixel corners as covered on one side, some 8 levels off the even
-    // split the player gives such pixels. A fill's slanted lines move its
-    // smallest step left (it keeps 1/256 of a pixel), joined to their ends
-    // by level steps that cover nothing: that splits both diagonals evenly
-    // and leaves upright and level edges where they are. Contours left open
-    // are closed here, so that their closing lines move too.
-    constexpr double kNudge = -1.0 / 256;
     const bool fill = pen == 0;
     bool open = false;
     double sx = 0, sy = 0;  // where the contour began
     auto line = [&](double fx, double fy, double tx, double ty) {
-      if (fill && tx != fx && ty != fy) {
-        cairo_line_to(cr_, fx + kNudge, fy);
-        cairo_line_to(cr_, tx + kNudge, ty);
-      }
-      cairo_line_to(cr_, tx, ty);
+      if (fill) coverage_.Line(fx, fy, tx, ty);
+      else cairo_line_to(cr_, tx, ty);
     };
     double px = 0, py = 0;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -304,7 +297,7 @@ class Painter {
       switch (cmd.op) {
         case PathCommand::Op::Move:
           if (fill && open) line(px, py, sx, sy);
-          cairo_move_to(cr_, tx, ty);
+          if (!fill) cairo_move_to(cr_, tx, ty);
           sx = tx, sy = ty, open = true;
           break;
         case PathCommand::Op::Line:
@@ -313,8 +306,11 @@ class Painter {
           break;
         case PathCommand::Op::Quad: {
           const double qx = x(cmd.control), qy = y(cmd.control);
-          cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
-                         ty + 2.0 / 3 * (qy - ty), tx, ty);
+          if (fill)
+            coverage_.Quad(px, py, qx, qy, tx, ty);
+          else
+            cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
+                           ty + 2.0 / 3 * (qy - ty), tx, ty);
           rows += budget_.Rows(std::min({py, qy, ty}) - pen, std::max({py, qy, ty}) + pen);
           break;
         }
@@ -325,6 +321,7 @@ class Painter {
     if (fill && open) line(px, py, sx, sy);
     if (!budget_.Spend(rows + budget_.BoxUnits(x0 - pen, y0 - pen, x1 + pen, y1 + pen))) {
       cairo_new_path(cr_);
+      coverage_.Clear();
       return false;
     }
     return true;
@@ -339,7 +336,6 @@ class Painter {
   }
 
   void Shape(const format::Shape& shape, const Geometry& g, const Matrix& m, const ColorTransform& cx, bool mask) {
-    cairo_set_fill_rule(cr_, g.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     for (size_t l = 0; l < g.layers.size() && l < shape.layers.size(); ++l) {
       const auto& styles = shape.layers[l];
       for (const auto& fill : g.layers[l].fills) {
@@ -350,7 +346,7 @@ class Painter {
           if (!SetFillSource(cr_, styles.fills[fill.style], m, cx, bitmaps_)) continue;
         }
         if (!Path(fill.commands, m)) return;
-        cairo_fill(cr_);
+        coverage_.Fill(cr_, g.nonZero);
       }
       if (mask) continue;  // masks use their fills only
       for (const auto& stroke : g.layers[l].strokes) Stroke(styles.lines[stroke.style], stroke, m, cx);
@@ -384,7 +380,6 @@ class Painter {
 
   void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
     const Matrix base = m * text.matrix;
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     for (const auto& run : text.runs) {
       auto it = stage_.Data().characters.find(run.fontId);
       if (it == stage_.Data().characters.end()) continue;
@@ -400,7 +395,7 @@ class Painter {
           for (const auto& layer : font->glyphs[glyph.index].layers)
             for (const auto& fill : layer.fills) {
               if (!Path(fill.commands, place)) return;
-              cairo_fill(cr_);
+              coverage_.Fill(cr_, true);
             }
         }
         x += glyph.advance;
@@ -470,7 +465,6 @@ class Painter {
   void EmbeddedText(const engine::TextField::Layout& laid, const engine::FontCharacter& font,
                     const engine::TextFormat& format, const Matrix& m) {
     const double scale = format.size * 20 / font.emSquare;
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     for (const auto& line : laid.lines)
       for (const auto& g : line.glyphs) {
         if (g.code >= font.glyphs.size()) continue;
@@ -478,7 +472,7 @@ class Painter {
         for (const auto& layer : font.glyphs[g.code].layers)
           for (const auto& fill : layer.fills) {
             if (!Path(fill.commands, place)) return;
-            cairo_fill(cr_);
+            coverage_.Fill(cr_, true);
           }
       }
   }
@@ -530,6 +524,7 @@ class Painter {
   DrawBudget& budget_;
   const Matrix toDevice_;
   BitmapLookup bitmaps_;
+  Coverage coverage_;
 };
 
 }  // namespace
