@@ -237,3 +237,30 @@ TEST(ScriptDrawing, FillsCoverPixelsAsThePlayersSampleLinesDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptDrawing, LinesSitOnWholePixelsAndAddUpWhereTheyMeetThemselves) {
+  // A one-pixel line along y 20 fills the row below it and nothing else.
+  const Picture thin = Play(Join({Call("", "lineStyle", {1.0, double(0x000000)}), Call("", "moveTo", {10.0, 20.0}),
+                                  Call("", "lineTo", {90.0, 20.0})}));
+  EXPECT_EQ(thin.Alpha(50, 20), 255);
+  EXPECT_EQ(thin.Alpha(50, 19), 0);
+  EXPECT_EQ(thin.Alpha(50, 21), 0);
+
+  // A ten-pixel square outline from (20, 20) round and back. The pixels at
+  // its inner corners, where it ends on its start as where it turns, lie
+  // half inside each of two edges: the parts add up to full cover (their
+  // union would leave a quarter open, 192).
+  const Picture square = Play(Join({Call("", "lineStyle", {10.0, double(0x000000)}), Call("", "moveTo", {20.0, 20.0}),
+                                    Call("", "lineTo", {80.0, 20.0}), Call("", "lineTo", {80.0, 80.0}),
+                                    Call("", "lineTo", {20.0, 80.0}), Call("", "lineTo", {20.0, 20.0})}));
+  EXPECT_EQ(square.Alpha(50, 24), 255);
+  EXPECT_NEAR(square.Alpha(50, 25), 136, 1) << "the edge half a pixel and half a sample line down";
+  EXPECT_EQ(square.Alpha(25, 25), 255) << "the ends over each other";
+  EXPECT_EQ(square.Alpha(75, 25), 255) << "a turn";
+  EXPECT_NEAR(square.Alpha(75, 30), 120, 1) << "past the corner, the upright edge alone";
+  EXPECT_EQ(square.Alpha(50, 50), 0);
+}
+
+}  // namespace

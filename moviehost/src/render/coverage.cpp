@@ -16,11 +16,15 @@ void Coverage::Line(double x0, double y0, double x1, double y1) {
   else edges_.push_back({x1, y1, x0, y0, -1});
 }
 
-void Coverage::Quad(double x0, double y0, double cx, double cy, double x1, double y1) {
+int QuadPieces(double x0, double y0, double cx, double cy, double x1, double y1) {
   // A curve's distance from its chord is an eighth of its second
-  // difference; pieces keep it under a twentieth of a pixel.
+  // difference, shared out among the pieces by their count squared.
   const double d = std::hypot(x0 - 2 * cx + x1, y0 - 2 * cy + y1);
-  const int n = std::isfinite(d) ? std::clamp(int(std::ceil(std::sqrt(d / (8 * 0.05)))), 1, 64) : 1;
+  return std::isfinite(d) ? std::clamp(int(std::ceil(std::sqrt(d / (8 * 0.05)))), 1, 64) : 1;
+}
+
+void Coverage::Quad(double x0, double y0, double cx, double cy, double x1, double y1) {
+  const int n = QuadPieces(x0, y0, cx, cy, x1, y1);
   double px = x0, py = y0;
   for (int i = 1; i <= n; ++i) {
     const double t = double(i) / n, u = 1 - t;
@@ -30,7 +34,7 @@ void Coverage::Quad(double x0, double y0, double cx, double cy, double x1, doubl
   }
 }
 
-void Coverage::Fill(cairo_t* cr, bool nonZero) {
+void Coverage::Fill(cairo_t* cr, bool nonZero, bool additive) {
   if (edges_.empty()) return;
   double cx0, cy0, cx1, cy1;
   cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
@@ -75,15 +79,16 @@ void Coverage::Fill(cairo_t* cr, bool nonZero) {
         const double b = std::clamp(crossings_[i + 1].x - X0, 0.0, double(w));
         if (b <= a) continue;
         any = true;
+        const float times = additive ? float(std::abs(winding)) : 1.0f;
         const int ia = int(a), ib = int(b);
         if (ia == ib) {
-          partial_[size_t(ia)] += float(b - a);
+          partial_[size_t(ia)] += times * float(b - a);
           continue;
         }
-        partial_[size_t(ia)] += float(ia + 1 - a);
-        runs_[size_t(ia) + 1] += 1;
-        runs_[size_t(ib)] -= 1;
-        partial_[size_t(ib)] += float(b - ib);
+        partial_[size_t(ia)] += times * float(ia + 1 - a);
+        runs_[size_t(ia) + 1] += times;
+        runs_[size_t(ib)] -= times;
+        partial_[size_t(ib)] += times * float(b - ib);
       }
     }
     if (!any) continue;

@@ -12,6 +12,10 @@
 
 namespace SWF::render {
 
+// How many straight pieces follow a quadratic curve closer than the eye can
+// tell (a twentieth of a pixel).
+int QuadPieces(double x0, double y0, double cx, double cy, double x1, double y1);
+
 class Coverage {
  public:
   // Starts a new path.
@@ -21,8 +25,10 @@ class Coverage {
   // A quadratic piece, cut into lines finer than the eye can tell.
   void Quad(double x0, double y0, double cx, double cy, double x1, double y1);
   // Paints the current source of `cr` through the path's coverage, inside
-  // its clip; the path's contours must be closed.
-  void Fill(cairo_t* cr, bool nonZero);
+  // its clip; the path's contours must be closed. `additive` counts a
+  // place the path winds round n times n times over (up to full cover), as
+  // the player does with the outlines of lines.
+  void Fill(cairo_t* cr, bool nonZero, bool additive = false);
 
  private:
   struct Edge {

@@ -8,6 +8,7 @@
 #include "platform/utf.h"
 #include "render/coverage.h"
 #include "render/filters.h"
+#include "render/stroke_outline.h"
 #include "render/paint.h"
 
 namespace SWF::render {
@@ -270,11 +271,11 @@ class Painter {
     }
   }
 
-  // False, drawing nothing, once the budget is spent. Fills (no pen) go to
-  // the coverage for Fill, closing contours left open; strokes are built as
-  // cairo's path and widen every edge by `pen` pixels.
+  // Pays for a path: false, drawing nothing, once the budget is spent. A
+  // fill's path (no pen) goes to the coverage for Fill, with the contours
+  // left open closed; a line's widens every edge by `pen` pixels, and
+  // Stroke outlines it.
   bool Path(const std::vector<PathCommand>& commands, const Matrix& m, double pen = 0) {
-    cairo_new_path(cr_);
     coverage_.Clear();
     // Commands are paid before the path is built, so a path far too large
     // costs nothing to refuse.
@@ -284,10 +285,6 @@ class Painter {
     const bool fill = pen == 0;
     bool open = false;
     double sx = 0, sy = 0;  // where the contour began
-    auto line = [&](double fx, double fy, double tx, double ty) {
-      if (fill) coverage_.Line(fx, fy, tx, ty);
-      else cairo_line_to(cr_, tx, ty);
-    };
     double px = 0, py = 0;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     uint64_t rows = 0;
@@ -296,21 +293,16 @@ class Painter {
       x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
       switch (cmd.op) {
         case PathCommand::Op::Move:
-          if (fill && open) line(px, py, sx, sy);
-          if (!fill) cairo_move_to(cr_, tx, ty);
+          if (fill && open) coverage_.Line(px, py, sx, sy);
           sx = tx, sy = ty, open = true;
           break;
         case PathCommand::Op::Line:
-          line(px, py, tx, ty);
+          if (fill) coverage_.Line(px, py, tx, ty);
           rows += budget_.Rows(std::min(py, ty) - pen, std::max(py, ty) + pen);
           break;
         case PathCommand::Op::Quad: {
           const double qx = x(cmd.control), qy = y(cmd.control);
-          if (fill)
-            coverage_.Quad(px, py, qx, qy, tx, ty);
-          else
-            cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
-                           ty + 2.0 / 3 * (qy - ty), tx, ty);
+          if (fill) coverage_.Quad(px, py, qx, qy, tx, ty);
           rows += budget_.Rows(std::min({py, qy, ty}) - pen, std::max({py, qy, ty}) + pen);
           break;
         }
@@ -318,9 +310,8 @@ class Painter {
       px = tx;
       py = ty;
     }
-    if (fill && open) line(px, py, sx, sy);
+    if (fill && open) coverage_.Line(px, py, sx, sy);
     if (!budget_.Spend(rows + budget_.BoxUnits(x0 - pen, y0 - pen, x1 + pen, y1 + pen))) {
-      cairo_new_path(cr_);
       coverage_.Clear();
       return false;
     }
@@ -365,17 +356,33 @@ class Painter {
     const double scale = std::sqrt((sx * sx + sy * sy) / 2);
     const double wanted = std::max(line.width * scale, 1.0);
     const double width = std::isfinite(wanted) ? std::min(wanted, 1e5) : 1.0;
-    cairo_set_line_width(cr_, width);
-    cairo_set_line_cap(cr_, line.cap == format::LineStyle::Cap::None     ? CAIRO_LINE_CAP_BUTT
-                            : line.cap == format::LineStyle::Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                         : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, line.join == format::LineStyle::Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
-                             : line.join == format::LineStyle::Join::Miter ? CAIRO_LINE_JOIN_MITER
-                                                                           : CAIRO_LINE_JOIN_ROUND);
-    cairo_set_miter_limit(cr_, std::max(line.miterLimit, 1.0));
     if (!Path(path.commands, m, width)) return;
-    if (path.closed && !line.noClose) cairo_close_path(cr_);
-    cairo_stroke(cr_);
+    // The outline of each line, filled. The player's lines lie half a pixel
+    // and half a sample line (see Coverage) right of and below where the
+    // shape puts them, which keeps odd widths on whole pixels.
+    constexpr double kShift = 0.5 + 0.5 / 15;
+    auto x = [&m](double px, double py) { return m.a * px + m.c * py + m.tx + kShift; };
+    auto y = [&m](double px, double py) { return m.b * px + m.d * py + m.ty + kShift; };
+    coverage_.Clear();
+    const bool closed = path.closed && !line.noClose;
+    points_.clear();
+    for (const auto& cmd : path.commands) {
+      const DevicePoint to{x(cmd.to.x, cmd.to.y), y(cmd.to.x, cmd.to.y)};
+      if (cmd.op == PathCommand::Op::Move) {
+        if (!points_.empty()) StrokeOutline(points_, closed, width / 2, line, coverage_);
+        points_.clear();
+      } else if (cmd.op == PathCommand::Op::Quad && !points_.empty()) {
+        const DevicePoint from = points_.back(), c{x(cmd.control.x, cmd.control.y), y(cmd.control.x, cmd.control.y)};
+        const int n = QuadPieces(from.x, from.y, c.x, c.y, to.x, to.y);
+        for (int i = 1; i < n; ++i) {
+          const double t = double(i) / n, u = 1 - t;
+          points_.push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x, u * u * from.y + 2 * u * t * c.y + t * t * to.y});
+        }
+      }
+      points_.push_back(to);
+    }
+    if (!points_.empty()) StrokeOutline(points_, closed, width / 2, line, coverage_);
+    coverage_.Fill(cr_, true, true);
   }
 
   void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
@@ -525,6 +532,7 @@ class Painter {
   const Matrix toDevice_;
   BitmapLookup bitmaps_;
   Coverage coverage_;
+  std::vector<DevicePoint> points_;  // of the line being stroked
 };
 
 }  // namespace
