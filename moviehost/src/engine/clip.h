@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/characters.h"
@@ -36,6 +37,9 @@ struct Clip {
   bool cacheAsBitmap = false;  // drawn once into a picture, shown again while unchanged
   unsigned placedFrame = 0;    // the parent's frame that placed it
   bool scripted = false;       // moved by a script: the timeline leaves its transform alone
+  // _focusrect: whether the focus rectangle shows around it; unset follows
+  // the root's, and the root's unset shows it.
+  std::optional<bool> focusRect;
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
 

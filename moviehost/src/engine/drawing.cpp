@@ -81,13 +81,14 @@ void Drawing::Segment(const PathCommand& cmd) {
     Include(cmd.to, 0);
   }
   if (line_) {
+    // A line that ends where it began stays open: the player caps both
+    // ends there rather than joining them.
     auto& strokes = Layer().strokes;
     if (!strokeOpen_) {
       strokes.push_back({uint16_t(shape_.layers.back().lines.size() - 1), false, {{PathCommand::Op::Move, {}, pen_}}});
       strokeOpen_ = true;
     }
     strokes.back().commands.push_back(cmd);
-    strokes.back().closed = cmd.to == strokes.back().commands.front().to;
     ++commands_;
     Include(pen_, pen);
     Include(cmd.to, pen);

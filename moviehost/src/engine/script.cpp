@@ -12,6 +12,7 @@
 
 #include "engine/color_object.h"
 #include "engine/drawing.h"
+#include "engine/script_filters.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
 #include "engine/text_format_object.h"
@@ -307,6 +308,11 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
+    if (name == "_focusrect") {
+      if (c.focusRect) return *c.focusRect;
+      return c.parent ? Value(Null{}) : Value(true);
+    }
     if (c.field)
       if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
@@ -337,6 +343,16 @@ class Interpreter {
     }
     if (name == "_visible") {
       c.visible = Truthy(v);
+      return;
+    }
+    if (name == "filters" && version_ >= 8) {
+      c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
+      return;
+    }
+    if (name == "_focusrect") {
+      // Null leaves a clip to the movie's own setting, the root's.
+      if (std::holds_alternative<Null>(v) || std::holds_alternative<Undefined>(v)) c.focusRect.reset();
+      else c.focusRect = Truthy(v);
       return;
     }
     if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
@@ -552,6 +568,8 @@ class Interpreter {
     // The flash package came with version 8 movies, TextFormat with version 6.
     if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "TextFormat" || version_ >= 6))
       return Builtin{path};
+    if (path == "NaN") return NAN;
+    if (path == "Infinity") return INFINITY;
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -624,6 +642,34 @@ class Interpreter {
     if (m == "max") return std::max(arg(0), arg(1));
     if (m == "random") return Random() / 4294967296.0;
     return Undefined{};
+  }
+
+  // Selection.setFocus(clip or path) and getFocus(). A clip takes the focus
+  // when it can have it: a button, a text field, or a clip whose
+  // focusEnabled is set; null or undefined takes the focus away.
+  Value CallSelection(const std::string& m, const std::vector<Value>& args) {
+    if (m == "getfocus") {
+      const Clip* f = stage_.Focus();
+      return f ? Value(TargetPath(*f)) : Value(Null{});
+    }
+    if (m != "setfocus") return Undefined{};
+    const Value target = args.empty() ? Value(Undefined{}) : args[0];
+    if (std::holds_alternative<Undefined>(target) || std::holds_alternative<Null>(target)) {
+      stage_.SetFocus(nullptr);
+      return true;
+    }
+    Clip* c = ClipOf(target);
+    if (!c)
+      if (const auto* path = std::get_if<std::string>(&target)) c = Resolve(*path, Target());
+    const bool button = c && c->character && std::holds_alternative<ButtonCharacter>(*c->character);
+    if (!c || !c->parent || !(button || c->field || Truthy(Property(*c, "focusEnabled")))) return false;
+    stage_.SetFocus(c);
+    return true;
+  }
+
+  // "_level0.a.b", the way getFocus names a clip.
+  static std::string TargetPath(const Clip& c) {
+    return c.parent ? TargetPath(*c.parent) + "." + c.name : std::string("_level0");
   }
 
   Value CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
@@ -713,7 +759,7 @@ class Interpreter {
   // A colour from a number (0xRRGGBB) and an alpha in percent, as the
   // drawing methods take them.
   format::Rgba Colour(const Value& rgb, const Value* alpha) {
-    const uint32_t n = uint32_t(ToInt32(rgb, version_));
+    const uint32_t n = uint32_t(ToInt32(Num(rgb), version_));
     double a = alpha ? Num(*alpha) : 100;
     if (std::isnan(a)) a = 0;
     return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
@@ -721,11 +767,13 @@ class Interpreter {
 
   // beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
   // length (at most 15 stops, as shapes hold), and a matrix either as a box
-  // {matrixType: "box", x, y, w, h, r} or as the nine a..i, whose unit
-  // square the gradient spans. Anything else begins no fill.
+  // {matrixType: "box", x, y, w, h, r}, as a flash.geom.Matrix, or as the
+  // nine a..i, whose unit square the gradient spans. The type is taken as
+  // written ("Radial" is none) and a ratio past 0 to 255 spoils the fill, as
+  // in the player; anything else wrong begins no fill either.
   std::optional<format::FillStyle> GradientFill(const std::vector<Value>& args) {
     if (args.size() < 5) return std::nullopt;
-    const std::string type = Lower(Str(args[0]));
+    const std::string type = Str(args[0]);
     auto array = [&](const Value& v) -> const ScriptObject* {
       auto* o = std::get_if<ObjectRef>(&v);
       return o && o->obj->IsArray() ? o->obj.get() : nullptr;
@@ -738,30 +786,38 @@ class Interpreter {
     format::FillStyle fill;
     fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
     for (size_t i = 0; i < n; ++i) {
-      const double ratio = Num(ratios->Elements()[i]);
-      fill.gradient.stops.push_back({uint8_t(std::isfinite(ratio) ? std::clamp(ratio, 0.0, 255.0) : 0.0),
-                                     Colour(colors->Elements()[i], &alphas->Elements()[i])});
+      double ratio = Num(ratios->Elements()[i]);
+      if (std::isnan(ratio)) ratio = 0;
+      if (!(ratio >= 0 && ratio < 256)) return std::nullopt;
+      fill.gradient.stops.push_back({uint8_t(ratio), Colour(colors->Elements()[i], &alphas->Elements()[i])});
     }
     const ScriptObject& mo = *matrix->obj;
     auto num = [&](const char* name) {
       const double v = Num(mo.Get(name));
       return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
     };
-    // The gradient square is 32768 twips across, centred on its origin.
-    constexpr double kSquare = 32768;
-    if (Str(mo.Get("matrixType")) == "box") {
-      const double w = num("w") * 20 / kSquare, h = num("h") * 20 / kSquare, r = num("r");
-      fill.matrix = {w * std::cos(r),
-                     w * std::sin(r),
-                     -h * std::sin(r),
-                     h * std::cos(r),
-                     (num("x") + num("w") / 2) * 20,
-                     (num("y") + num("h") / 2) * 20};
+    // Pixels in the scripts' matrices, twips in the fill's.
+    auto twips = [](format::Matrix m) {
+      m.tx *= 20, m.ty *= 20;
+      return m;
+    };
+    if (mo.Kind() == "Matrix") {
+      fill.matrix = twips({num("a"), num("b"), num("c"), num("d"), num("tx"), num("ty")});
+    } else if (Str(mo.Get("matrixType")) == "box") {
+      fill.matrix = twips(GradientBox(num("w"), num("h"), num("r"), num("x"), num("y")));
     } else {
-      const double k = 20 / kSquare;
+      const double k = 20 / 32768.0;  // the square in twips
       fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
     }
     return fill;
+  }
+
+  // The matrix that spans a gradient's square (32768 twips across, centred
+  // on its origin) over a box of w by h pixels at x, y, turned by r.
+  static format::Matrix GradientBox(double w, double h, double r, double x, double y) {
+    constexpr double kSquare = 32768.0 / 20;
+    return {w / kSquare * std::cos(r), w / kSquare * std::sin(r), -h / kSquare * std::sin(r),
+            h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
   }
 
   // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
@@ -849,6 +905,7 @@ class Interpreter {
     if (method.empty()) return Invoke(object, This(), args);
     const std::string m = Lower(method);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Selection") return CallSelection(m, args);
     if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
       return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
     if (auto* o = std::get_if<ObjectRef>(&object)) {
@@ -874,10 +931,13 @@ class Interpreter {
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
     return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "TextFormat" ||
-           name == "Color";
+           name == "Color" || name == "Selection";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
+  }
+  MakeScriptObject Maker() {
+    return [this](const std::string& kind) { return MakeObject(kind); };
   }
 
   // A member of any value: an object's (along its prototypes), a clip's
@@ -896,6 +956,7 @@ class Interpreter {
           "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData"};
       for (const char* k : kPackages)
         if (path == k) return Builtin{path};
+      if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};
     }
     return Undefined{};
   }
@@ -955,6 +1016,8 @@ class Interpreter {
       return ObjectRef{o};
     }
     if (b->name == "Color") return MakeColor(args);
+    if (b->name.rfind("flash.filters.", 0) == 0)
+      return MakeFilter(b->name.substr(14), args, Maker(), [this](const Value& v) { return Num(v); });
     return Undefined{};
   }
 
@@ -1153,6 +1216,10 @@ class Interpreter {
       by.a = arg(0), by.d = arg(1);
     } else if (m == "identity") {
       mat = format::Matrix{};
+    } else if (m == "creategradientbox") {
+      // Replaces what the matrix held: (width, height, rotation = 0, tx = 0, ty = 0).
+      auto opt = [&](size_t i) { return i < args.size() ? Num(args[i]) : 0.0; };
+      mat = GradientBox(arg(0), arg(1), opt(2), opt(3), opt(4));
     } else if (m == "clone") {
       return Construct(Builtin{"flash.geom.Matrix"}, {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty});
     } else {

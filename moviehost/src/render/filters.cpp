@@ -9,40 +9,54 @@ namespace {
 
 using format::Filter;
 
-// The box a blur of `amount` stage pixels averages over, in device pixels;
-// amounts below two pixels leave the picture as it is.
-int BoxWidth(double amount, double scale) {
-  const double w = amount * scale;
-  return std::isfinite(w) && w >= 2 ? int(std::min(w, 255.0)) : 1;
+// A blur of `amount` stage pixels averages over a box that wide in device
+// pixels, centred on each pixel: the pixels it covers whole count fully,
+// the two it cuts at its ends by the part inside. A box of a pixel or less
+// leaves the picture as it is.
+struct Box {
+  int full = 0;       // whole pixels on each side of the centre
+  float edge = 0;     // the weight of the pixel past them on each side
+  float width = 1;    // all weights together
+  bool Blurs() const { return full > 0 || edge > 0; }
+};
+
+Box BoxOf(double amount, double scale) {
+  const double w = std::min(amount * scale, 255.0);
+  if (!std::isfinite(w) || w <= 1) return {};
+  const double half = w / 2;
+  Box b;
+  b.full = int(std::floor(half - 0.5));
+  b.edge = float(half - (b.full + 0.5));
+  b.width = float(w);
+  return b;
 }
 
-// One pass of a box average along a line of `count` pixels `step` bytes
-// apart; `line` holds the copy of the line being read.
-void BoxLine(uint8_t* p, int count, int step, int box, std::vector<uint8_t>& line) {
+// One pass along a line of `count` pixels `step` bytes apart, outside of
+// which all is transparent; `line` holds the copy of the line being read.
+void BoxLine(uint8_t* p, int count, int step, const Box& box, std::vector<uint8_t>& line) {
   line.resize(size_t(count) * 4);
   for (int i = 0; i < count; ++i)
     for (int ch = 0; ch < 4; ++ch) line[size_t(i) * 4 + ch] = p[size_t(i) * step + ch];
-  const int before = (box - 1) / 2, after = box - 1 - before;
+  auto at = [&](int i, int ch) { return i >= 0 && i < count ? float(line[size_t(i) * 4 + ch]) : 0.0f; };
+  const int n = box.full;
   for (int ch = 0; ch < 4; ++ch) {
-    uint32_t sum = 0;
-    for (int i = -before; i <= after; ++i)
-      if (i >= 0 && i < count) sum += line[size_t(i) * 4 + ch];
+    float sum = 0;
+    for (int i = -n; i <= n; ++i) sum += at(i, ch);
     for (int i = 0; i < count; ++i) {
-      p[size_t(i) * step + ch] = uint8_t((sum + uint32_t(box) / 2) / uint32_t(box));
-      const int out = i - before, in = i + after + 1;
-      if (out >= 0) sum -= line[size_t(out) * 4 + ch];
-      if (in < count) sum += line[size_t(in) * 4 + ch];
+      const float v = (sum + box.edge * (at(i - n - 1, ch) + at(i + n + 1, ch))) / box.width;
+      p[size_t(i) * step + ch] = uint8_t(std::min(v + 0.5f, 255.0f));
+      sum += at(i + n + 1, ch) - at(i - n, ch);
     }
   }
 }
 
 void Blur(uint8_t* px, int w, int h, int stride, const Filter& f, double scale) {
-  const int bx = BoxWidth(f.blurX, scale), by = BoxWidth(f.blurY, scale);
+  const Box bx = BoxOf(f.blurX, scale), by = BoxOf(f.blurY, scale);
   std::vector<uint8_t> line;
   for (unsigned pass = 0; pass < std::min(f.passes, 15u); ++pass) {
-    if (bx > 1)
+    if (bx.Blurs())
       for (int y = 0; y < h; ++y) BoxLine(px + size_t(y) * stride, w, 4, bx, line);
-    if (by > 1)
+    if (by.Blurs())
       for (int x = 0; x < w; ++x) BoxLine(px + size_t(x) * 4, h, stride, by, line);
   }
 }
@@ -78,7 +92,7 @@ double FilterReach(const format::FilterList& filters, double scale) {
   double reach = 0;
   for (const Filter& f : filters)
     if (f.kind == Filter::Kind::Blur)
-      reach += std::min(f.passes, 15u) * (BoxWidth(std::max(f.blurX, f.blurY), scale) / 2);
+      reach += std::min(f.passes, 15u) * (BoxOf(std::max(f.blurX, f.blurY), scale).full + 1);
   return reach;
 }
 

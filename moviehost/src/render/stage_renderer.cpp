@@ -7,7 +7,9 @@
 #include "engine/device_font.h"
 #include "engine/morph.h"
 #include "render/bitmap_cache.h"
+#include "render/coverage.h"
 #include "render/filters.h"
+#include "render/stroke_outline.h"
 #include "render/paint.h"
 
 namespace SWF::render {
@@ -117,7 +119,8 @@ class Painter {
   }
 
   // Filters work on the pixels of the clip's bounds (axis-aligned on the
-  // stage, widened by a blur's reach), transparent ones included.
+  // stage, widened by a blur's reach), transparent ones included; as in the
+  // player, the region takes one pixel more past its right and bottom edges.
   // A clip cached as a bitmap goes the same way, without filters, and its
   // picture is kept for the next frames.
   void Filtered(const Clip& c, const Matrix& m, const ColorTransform& cx) {
@@ -134,8 +137,8 @@ class Painter {
     cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
     const int x0 = int(std::max(std::floor(box->x0 - reach), std::floor(cx0)));
     const int y0 = int(std::max(std::floor(box->y0 - reach), std::floor(cy0)));
-    const int x1 = int(std::min(std::ceil(box->x1 + reach), std::ceil(cx1)));
-    const int y1 = int(std::min(std::ceil(box->y1 + reach), std::ceil(cy1)));
+    const int x1 = int(std::min(std::ceil(box->x1 + reach) + 1, std::ceil(cx1)));
+    const int y1 = int(std::min(std::ceil(box->y1 + reach) + 1, std::ceil(cy1)));
     if (x1 <= x0 || y1 <= y0) return;
     const std::optional<uint64_t> key = cached ? CacheKey(c, m, cx, {x0, y0, x1, y1}) : std::nullopt;
     if (cached && !key) {
@@ -188,13 +191,17 @@ class Painter {
 
  public:
   // The Flash Player's focus rectangle: three pixels of yellow inside the
-  // focused clip's bounds, over everything else.
+  // focused clip's bounds, over everything else. Its level edges lie on the
+  // nearest fifteenth of a pixel, where the player's sample lines put them
+  // (see Coverage); upright ones stay where the bounds are.
   void FocusRect() {
     const Clip* focus = stage_.Focus();
     if (!focus || !focus->parent) return;
+    if (!focus->focusRect.value_or(stage_.Root().focusRect.value_or(true))) return;
     const auto box = DeviceBox(*focus);
     if (!box || box->x1 - box->x0 < 3 || box->y1 - box->y0 < 3) return;
-    cairo_rectangle(cr_, box->x0 + 1.5, box->y0 + 1.5, box->x1 - box->x0 - 3, box->y1 - box->y0 - 3);
+    const double y0 = std::round(box->y0 * 15) / 15, y1 = std::round(box->y1 * 15) / 15;
+    cairo_rectangle(cr_, box->x0 + 1.5, y0 + 1.5, box->x1 - box->x0 - 3, y1 - y0 - 3);
     cairo_set_source_rgb(cr_, 1, 1, 0);
     cairo_set_line_width(cr_, 3);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
@@ -283,15 +290,20 @@ class Painter {
     }
   }
 
-  // False, drawing nothing, once the budget is spent. Strokes widen every
-  // edge by `pen` pixels.
+  // Pays for a path: false, drawing nothing, once the budget is spent. A
+  // fill's path (no pen) goes to the coverage for Fill, with the contours
+  // left open closed; a line's widens every edge by `pen` pixels, and
+  // Stroke outlines it.
   bool Path(const std::vector<PathCommand>& commands, const Matrix& m, double pen = 0) {
-    cairo_new_path(cr_);
+    coverage_.Clear();
     // Commands are paid before the path is built, so a path far too large
     // costs nothing to refuse.
     if (!budget_.Spend(commands.size())) return false;
     auto x = [&m](format::Point p) { return m.a * p.x + m.c * p.y + m.tx; };
     auto y = [&m](format::Point p) { return m.b * p.x + m.d * p.y + m.ty; };
+    const bool fill = pen == 0;
+    bool open = false;
+    double sx = 0, sy = 0;  // where the contour began
     double px = 0, py = 0;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     uint64_t rows = 0;
@@ -299,15 +311,17 @@ class Painter {
       const double tx = x(cmd.to), ty = y(cmd.to);
       x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
       switch (cmd.op) {
-        case PathCommand::Op::Move: cairo_move_to(cr_, tx, ty); break;
+        case PathCommand::Op::Move:
+          if (fill && open) coverage_.Line(px, py, sx, sy);
+          sx = tx, sy = ty, open = true;
+          break;
         case PathCommand::Op::Line:
-          cairo_line_to(cr_, tx, ty);
+          if (fill) coverage_.Line(px, py, tx, ty);
           rows += budget_.Rows(std::min(py, ty) - pen, std::max(py, ty) + pen);
           break;
         case PathCommand::Op::Quad: {
           const double qx = x(cmd.control), qy = y(cmd.control);
-          cairo_curve_to(cr_, px + 2.0 / 3 * (qx - px), py + 2.0 / 3 * (qy - py), tx + 2.0 / 3 * (qx - tx),
-                         ty + 2.0 / 3 * (qy - ty), tx, ty);
+          if (fill) coverage_.Quad(px, py, qx, qy, tx, ty);
           rows += budget_.Rows(std::min({py, qy, ty}) - pen, std::max({py, qy, ty}) + pen);
           break;
         }
@@ -315,8 +329,9 @@ class Painter {
       px = tx;
       py = ty;
     }
+    if (fill && open) coverage_.Line(px, py, sx, sy);
     if (!budget_.Spend(rows + budget_.BoxUnits(x0 - pen, y0 - pen, x1 + pen, y1 + pen))) {
-      cairo_new_path(cr_);
+      coverage_.Clear();
       return false;
     }
     return true;
@@ -331,7 +346,6 @@ class Painter {
   }
 
   void Shape(const format::Shape& shape, const Geometry& g, const Matrix& m, const ColorTransform& cx, bool mask) {
-    cairo_set_fill_rule(cr_, g.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     for (size_t l = 0; l < g.layers.size() && l < shape.layers.size(); ++l) {
       const auto& styles = shape.layers[l];
       for (const auto& fill : g.layers[l].fills) {
@@ -342,7 +356,7 @@ class Painter {
           if (!SetFillSource(cr_, styles.fills[fill.style], m, cx, bitmaps_)) continue;
         }
         if (!Path(fill.commands, m)) return;
-        cairo_fill(cr_);
+        coverage_.Fill(cr_, g.nonZero);
       }
       if (mask) continue;  // masks use their fills only
       for (const auto& stroke : g.layers[l].strokes) Stroke(styles.lines[stroke.style], stroke, m, cx);
@@ -361,22 +375,37 @@ class Painter {
     const double scale = std::sqrt((sx * sx + sy * sy) / 2);
     const double wanted = std::max(line.width * scale, 1.0);
     const double width = std::isfinite(wanted) ? std::min(wanted, 1e5) : 1.0;
-    cairo_set_line_width(cr_, width);
-    cairo_set_line_cap(cr_, line.cap == format::LineStyle::Cap::None     ? CAIRO_LINE_CAP_BUTT
-                            : line.cap == format::LineStyle::Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                         : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, line.join == format::LineStyle::Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
-                             : line.join == format::LineStyle::Join::Miter ? CAIRO_LINE_JOIN_MITER
-                                                                           : CAIRO_LINE_JOIN_ROUND);
-    cairo_set_miter_limit(cr_, std::max(line.miterLimit, 1.0));
     if (!Path(path.commands, m, width)) return;
-    if (path.closed && !line.noClose) cairo_close_path(cr_);
-    cairo_stroke(cr_);
+    // The outline of each line, filled. The player's lines lie half a pixel
+    // and half a sample line (see Coverage) right of and below where the
+    // shape puts them, which keeps odd widths on whole pixels.
+    constexpr double kShift = 0.5 + 0.5 / 15;
+    auto x = [&m](double px, double py) { return m.a * px + m.c * py + m.tx + kShift; };
+    auto y = [&m](double px, double py) { return m.b * px + m.d * py + m.ty + kShift; };
+    coverage_.Clear();
+    const bool closed = path.closed && !line.noClose;
+    points_.clear();
+    for (const auto& cmd : path.commands) {
+      const DevicePoint to{x(cmd.to.x, cmd.to.y), y(cmd.to.x, cmd.to.y)};
+      if (cmd.op == PathCommand::Op::Move) {
+        if (!points_.empty()) StrokeOutline(points_, closed, width / 2, line, coverage_);
+        points_.clear();
+      } else if (cmd.op == PathCommand::Op::Quad && !points_.empty()) {
+        const DevicePoint from = points_.back(), c{x(cmd.control.x, cmd.control.y), y(cmd.control.x, cmd.control.y)};
+        const int n = QuadPieces(from.x, from.y, c.x, c.y, to.x, to.y);
+        for (int i = 1; i < n; ++i) {
+          const double t = double(i) / n, u = 1 - t;
+          points_.push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x, u * u * from.y + 2 * u * t * c.y + t * t * to.y});
+        }
+      }
+      points_.push_back(to);
+    }
+    if (!points_.empty()) StrokeOutline(points_, closed, width / 2, line, coverage_);
+    coverage_.Fill(cr_, true, true);
   }
 
   void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
     const Matrix base = m * text.matrix;
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     for (const auto& run : text.runs) {
       auto it = stage_.Data().characters.find(run.fontId);
       if (it == stage_.Data().characters.end()) continue;
@@ -392,7 +421,7 @@ class Painter {
           for (const auto& layer : font->glyphs[glyph.index].layers)
             for (const auto& fill : layer.fills) {
               if (!Path(fill.commands, place)) return;
-              cairo_fill(cr_);
+              coverage_.Fill(cr_, true);
             }
         }
         x += glyph.advance;
@@ -478,7 +507,6 @@ class Painter {
   void EmbeddedText(const engine::TextField::Layout& laid, const engine::FontCharacter& font,
                     const engine::TextFormat& format, const Matrix& m) {
     const double scale = format.size * 20 / font.emSquare;
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     for (const auto& line : laid.lines)
       for (const auto& g : line.glyphs) {
         if (g.code >= font.glyphs.size()) continue;
@@ -486,7 +514,7 @@ class Painter {
         for (const auto& layer : font.glyphs[g.code].layers)
           for (const auto& fill : layer.fills) {
             if (!Path(fill.commands, place)) return;
-            cairo_fill(cr_);
+            coverage_.Fill(cr_, true);
           }
       }
   }
@@ -520,6 +548,8 @@ class Painter {
   const Matrix toDevice_;
   BitmapCache* cache_;
   BitmapLookup bitmaps_;
+  Coverage coverage_;
+  std::vector<DevicePoint> points_;  // of the line being stroked
 };
 
 }  // namespace
