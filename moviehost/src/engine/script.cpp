@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/bitmap_shape.h"
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
@@ -106,7 +107,7 @@ class Interpreter {
       : s_(script),
         stage_(script.stage_),
         memory_(script.memory_),
-        version_(script.stage_.Data().version),
+        version_(clip.movie ? clip.movie->version : script.stage_.Data().version),
         depth_(depth),
         scope_{locals, clip.serial, clip.serial} {}
   // What the stack, the registers and the pool held goes with the run.
@@ -241,7 +242,7 @@ class Interpreter {
     std::string rest = path;
     if (rest.empty()) return c;
     if (rest[0] == '/') {
-      c = &stage_.Root();
+      c = &Stage::RootOf(*c);
       rest = rest.substr(1);
     }
     size_t pos = 0;
@@ -249,8 +250,10 @@ class Interpreter {
       size_t next = rest.find_first_of("./:", pos);
       if (next == std::string::npos) next = rest.size();
       const std::string part = rest.substr(pos, next - pos);
-      if (part == "_root" || part == "_level0") {
-        c = &stage_.Root();
+      if (part == "_root") {
+        c = &Stage::RootOf(*c);
+      } else if (const int level = LevelName(part); level >= 0) {
+        c = stage_.LevelRoot(level);
       } else if (part == "_parent" || part == "..") {
         c = c->parent;
       } else if (part == "this" || part.empty()) {
@@ -261,6 +264,17 @@ class Interpreter {
       pos = next + 1;
     }
     return c;
+  }
+
+  // n for "_levelN", else -1.
+  static int LevelName(const std::string& name) {
+    if (name.size() < 7 || name.size() > 12 || Lower(name.substr(0, 6)) != "_level") return -1;
+    int n = 0;
+    for (size_t i = 6; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+      n = n * 10 + (name[i] - '0');
+    }
+    return n;
   }
 
   static Clip* Child(Clip& c, const std::string& name) {
@@ -488,11 +502,17 @@ class Interpreter {
   Value Lookup(const std::string& path) {
     if (scope_.locals)
       if (const Value* v = scope_.locals->Find(path)) return *v;
-    if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
+    if (path == "_root")
+      if (Clip* c = Target()) return ClipRef{Stage::RootOf(*c).serial};
+    if (const int level = LevelName(path); level >= 0) {
+      Clip* root = stage_.LevelRoot(level);
+      return root ? Value(ClipRef{root->serial}) : Value(Undefined{});
+    }
     if (path == "this")
       return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
-    // The flash package came with version 8 movies.
-    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8)) return Builtin{path};
+    // The flash package came with version 8 movies, MovieClipLoader with 7.
+    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "MovieClipLoader" || version_ >= 7))
+      return Builtin{path};
     auto [clip, name] = Split(path);
     if (!clip) return Undefined{};
     return Property(*clip, name);
@@ -581,6 +601,8 @@ class Interpreter {
     else if (m == "getdepth") return double(c.depth - kScriptDepths);
     else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
     else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
+    else if (m == "loadmovie" && !args.empty()) LoadInto(c, Str(args[0]), 0);
+    else if (m == "unloadmovie") LoadInto(c, "", 0);
     else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
     else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
     else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
@@ -793,6 +815,7 @@ class Interpreter {
     if (auto* o = std::get_if<ObjectRef>(&object)) {
       const Value own = o->obj->Get(method);
       if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+      if (o->obj->Kind() == "MovieClipLoader") return CallLoaderMethod(o->obj, m, args);
       return CallObjectMethod(*o->obj, m, args);
     }
     Clip* c = ClipOf(object);
@@ -812,7 +835,7 @@ class Interpreter {
 
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash";
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
@@ -887,9 +910,101 @@ class Interpreter {
     if (b->name == "flash.geom.Rectangle")
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
+    if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
     return Undefined{};
   }
 
+  // ---- loading ----
+  // How many loads led to the movie the running script belongs to.
+  unsigned Generation() {
+    for (const Clip* c = This(); c; c = c->parent)
+      if (c->loaded) return c->loadGeneration;
+    return 0;
+  }
+
+  // A load into `c` (into a level's root: over that level); an empty url
+  // unloads. `ticket` names a MovieClipLoader's request.
+  bool LoadInto(Clip& c, const std::string& url, uint64_t ticket) {
+    return stage_.RequestLoad({url, -1, c.serial, Generation(), ticket});
+  }
+
+  // getURL and loadMovie: to "_levelN" a load over that level, with the
+  // target flag a load into that clip. Anything else would open a page in a
+  // browser, or send a command to the host, neither of which the player does.
+  void LoadOrOpen(const std::string& url, const Value& target, bool clipTarget) {
+    const std::string t = Str(target);
+    if (const int level = LevelName(t); level >= 0) {
+      stage_.RequestLoad({url, level, 0, Generation(), 0});
+      return;
+    }
+    if (!clipTarget) return;
+    Clip* c = ClipOf(target);
+    if (!c) c = Resolve(t, Target());
+    if (c) LoadInto(*c, url, 0);
+  }
+
+  // MovieClipLoader: loadClip(url, target) loads as loadMovie does, then
+  // tells the loader and its listeners how it went (see Notify).
+  Value CallLoaderMethod(const std::shared_ptr<ScriptObject>& o, const std::string& m, const std::vector<Value>& args) {
+    auto where = [&](const Value& v, int& level) -> Clip* {
+      level = -1;
+      if (std::holds_alternative<double>(v)) {
+        const double n = Num(v);
+        if (n >= 0 && n <= 1e6) level = int(n);
+        return nullptr;
+      }
+      if ((level = LevelName(Str(v))) >= 0) return nullptr;
+      Clip* c = ClipOf(v);
+      return c ? c : Resolve(Str(v), Target());
+    };
+    int level;
+    if (m == "loadclip" && args.size() >= 2) {
+      Clip* c = where(args[1], level);
+      if (!c && level < 0) return false;
+      const uint64_t ticket = s_.nextTicket_++;
+      s_.loaders_[ticket] = o;
+      if (stage_.RequestLoad({Str(args[0]), level, c ? c->serial : 0, Generation(), ticket})) return true;
+      s_.loaders_.erase(ticket);
+      return false;
+    }
+    if (m == "unloadclip" && !args.empty()) {
+      Clip* c = where(args[0], level);
+      return (c || level >= 0) && stage_.RequestLoad({"", level, c ? c->serial : 0, Generation(), 0});
+    }
+    if (m == "addlistener" && !args.empty()) {
+      Value list = o->Get("_listeners");
+      if (!std::holds_alternative<ObjectRef>(list)) {
+        list = ObjectRef{MakeObject("Array")};
+        o->Set("_listeners", list);
+      }
+      std::get<ObjectRef>(list).obj->Append(args[0]);
+      return true;
+    }
+    return Undefined{};
+  }
+
+ public:
+  // Tells a MovieClipLoader and its listeners that its load is done:
+  // onLoadStart, onLoadComplete and onLoadInit with the clip that shows it,
+  // or onLoadError with the target and "URLNotFound".
+  void Notify(const std::shared_ptr<ScriptObject>& loader, Clip* target, bool loaded) {
+    std::vector<Value> audience{ObjectRef{loader}};
+    const Value list = loader->Get("_listeners");
+    if (auto* l = std::get_if<ObjectRef>(&list); l && l->obj->IsArray())
+      for (const auto& v : l->obj->Elements()) audience.push_back(v);
+    const Value clip = target ? Value(ClipRef{target->serial}) : Value(Undefined{});
+    auto tell = [&](const char* event, const std::vector<Value>& args) {
+      for (const auto& who : audience)
+        if (const Value fn = Member(who, event); std::holds_alternative<FunctionRef>(fn)) Invoke(fn, who, args);
+    };
+    if (!loaded) {
+      tell("onLoadError", {clip, std::string("URLNotFound")});
+      return;
+    }
+    for (const char* event : {"onLoadStart", "onLoadComplete", "onLoadInit"}) tell(event, {clip});
+  }
+
+ private:
   // ---- bitmaps ----
   static constexpr int kMaxBitmapSide = 2880;
 
@@ -932,9 +1047,11 @@ class Interpreter {
   // BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
   // under that name.
   Value LoadBitmap(const std::string& name) {
-    const auto& exports = stage_.Data().exports;
+    Clip* c = Target();
+    if (!c) return Undefined{};
+    const auto& exports = c->movie->exports;
     auto it = exports.find(name);
-    const Bitmap* from = it == exports.end() ? nullptr : stage_.FindBitmap(it->second);
+    const Bitmap* from = it == exports.end() ? nullptr : Stage::MovieBitmap(*c->movie, it->second);
     if (!from || from->pixels.empty()) return Undefined{};
     const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
     if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
@@ -1030,25 +1147,11 @@ class Interpreter {
     Clip* made = stage_.CreateEmptyClip(parent, "", StageDepth(depth));
     if (!made) return Undefined{};
     s_.ChargeMadeClip(*made);
-    format::FillStyle fill;
-    fill.kind = format::FillStyle::Kind::Bitmap;
-    fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
-    fill.matrix = {20, 0, 0, 20, 0, 0};
-    fill.smooth = args.size() > 3 && Truthy(args[3]);
     made->drawing = std::make_unique<Drawing>();
-    DrawRect(*made->drawing, fill, b->width, b->height);
+    DrawBitmapRect(*made->drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), b->width, b->height,
+                   args.size() > 3 && Truthy(args[3]));
     s_.ChargeContent(*made);
     return Undefined{};
-  }
-
-  static void DrawRect(Drawing& d, const format::FillStyle& fill, int w, int h) {
-    d.BeginFill(fill);
-    d.MoveTo({0, 0});
-    d.LineTo({w * 20, 0});
-    d.LineTo({w * 20, h * 20});
-    d.LineTo({0, h * 20});
-    d.LineTo({0, 0});
-    d.EndFill();
   }
 
   Value CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
@@ -1142,7 +1245,7 @@ class Interpreter {
       if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
       if (f->preload & 0x04) ++reg;
       if (f->preload & 0x10) ++reg;
-      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
+      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{Stage::RootOf(*home).serial});
       if (f->preload & 0x80)
         inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
     }
@@ -1419,6 +1522,22 @@ class Interpreter {
     Clip* source = Resolve(Str(Pop()), Target());
     if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
   }
+  void GetUrl(Step& step) {
+    const std::string url = step.args.String();
+    const std::string target = step.args.String();
+    LoadOrOpen(url, target, false);
+  }
+  // Flags: 0x40 the target is a clip, 0x80 load variables (not in the subset).
+  void GetUrl2(Step& step) {
+    const uint8_t flags = step.args.U8();
+    const Value target = Pop();
+    const std::string url = Str(Pop());
+    if (!(flags & 0x80)) LoadOrOpen(url, target, flags & 0x40);
+  }
+  void Delete2(Step&) {
+    auto [clip, name] = Split(Str(Pop()));
+    Push(clip && s_.DeleteVariable(clip->serial, name));
+  }
   void RemoveSprite(Step&) {
     if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
   }
@@ -1637,6 +1756,7 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kInitObject, "InitObject", &I::InitObject);
     set(Op::kTypeOf, "TypeOf", &I::TypeOf);
     set(Op::kDelete, "Delete", &I::Delete);
+    set(Op::kDelete2, "Delete2", &I::Delete2);
     set(Op::kEnumerate2, "Enumerate2", &I::Enumerate2);
     set(Op::kInstanceOf, "InstanceOf", &I::InstanceOf);
     set(Op::kBitAnd, "BitAnd", &I::BitAnd);
@@ -1648,6 +1768,8 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kStrictEquals, "StrictEquals", &I::StrictEquals);
     set(Op::kGreater, "Greater", &I::Greater);
     set(Op::kGotoFrame, "GotoFrame", &I::GotoFrame);
+    set(Op::kGetUrl, "GetURL", &I::GetUrl);
+    set(Op::kGetUrl2, "GetURL2", &I::GetUrl2);
     set(Op::kStoreRegister, "StoreRegister", &I::StoreRegister);
     set(Op::kConstantPool, "ConstantPool", &I::ConstantPool);
     set(Op::kSetTarget, "SetTarget", &I::SetTarget);
@@ -1668,6 +1790,27 @@ Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
   stage_.SetForgetHook([this](uint64_t serial) { ForgetClip(serial); });
   stage_.SetEnterFrameHook([this] { EnterFrame(); });
+  stage_.SetLoadHook([this](uint64_t ticket, Clip* clip, const std::string& error) { LoadDone(ticket, clip, error); });
+}
+
+void Script::LoadDone(uint64_t ticket, Clip* clip, const std::string& error) {
+  auto it = loaders_.find(ticket);
+  if (it == loaders_.end()) return;
+  const std::shared_ptr<ScriptObject> loader = std::move(it->second);
+  loaders_.erase(it);
+  Guarded([&] { Interpreter(*this, stage_.Root(), 0, nullptr).Notify(loader, clip, error.empty()); });
+}
+
+bool Script::DeleteVariable(uint64_t serial, const std::string& name) {
+  auto vars = variables_.find(serial);
+  if (vars == variables_.end()) return false;
+  auto it = vars->second.find(name);
+  if (it == vars->second.end()) return false;
+  const size_t bytes = kNodeBytes + name.size() + Bytes(it->second);
+  memory_.Release(bytes);
+  stored_ -= bytes;
+  vars->second.erase(it);
+  return true;
 }
 
 void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
@@ -1716,6 +1859,7 @@ void Script::Stop(LimitReports::Kind kind, const std::string& why) {
     if (Clip* c = stage_.Find(serial); c && bytes.drawing) c->drawing.reset();
   variables_.clear();
   clipBytes_.clear();
+  loaders_.clear();
   memory_.Release(stored_);
   stored_ = 0;
   dragged_ = 0;

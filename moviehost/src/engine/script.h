@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/limit_reports.h"
+#include "engine/script_object.h"
 #include "engine/script_memory.h"
 #include "engine/script_value.h"
 #include "engine/stage.h"
@@ -51,6 +52,9 @@ class Script {
   bool dragCentre_ = false;
   double dragDx_ = 0, dragDy_ = 0;
   std::unordered_map<uint64_t, std::map<std::string, Value>> variables_;
+  // MovieClipLoaders waiting for their loads, by ticket.
+  std::unordered_map<uint64_t, std::shared_ptr<ScriptObject>> loaders_;
+  uint64_t nextTicket_ = 1;
   // What clips made by scripts, and drawings, hold, by clip; charged to
   // memory_ as well, so that neither grows without end.
   struct ClipBytes {
@@ -72,6 +76,9 @@ class Script {
   void ChargeMadeClip(const Clip& clip);
   void ChargeContent(const Clip& clip);
   void ForgetClip(uint64_t serial);
+  // Removes a clip's variable; false when it has none by that name.
+  bool DeleteVariable(uint64_t serial, const std::string& name);
+  void LoadDone(uint64_t ticket, Clip* clip, const std::string& error);
   void FollowMouse();
 };
 

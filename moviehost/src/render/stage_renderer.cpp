@@ -23,12 +23,16 @@ class Painter {
  public:
   Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice)
       : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice) {
-    bitmaps_ = [this](uint16_t id) { return stage_.FindBitmap(id); };
+    // Drawings fill with the bitmaps scripts made, a movie's shapes with
+    // the bitmaps of their own dictionary.
+    bitmaps_ = [this](uint16_t id) {
+      return dictionary_ ? engine::Stage::MovieBitmap(*dictionary_, id) : stage_.ScriptBitmap(id);
+    };
   }
 
-  // The root: what scripts drew on it, then its children.
+  // A level's root: what scripts drew on it, then its children.
   void Root(const Clip& root) {
-    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, ColorTransform{}, false);
+    if (root.drawing) Drawn(*root.drawing, toDevice_, ColorTransform{}, false);
     Children(root, toDevice_, ColorTransform{}, false);
   }
 
@@ -236,17 +240,23 @@ class Painter {
     }
   }
 
+  void Drawn(const engine::Drawing& d, const Matrix& m, const ColorTransform& cx, bool mask) {
+    dictionary_ = nullptr;
+    Shape(d.Shape(), d.Geometry(), m, cx, mask);
+  }
+
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (c.drawing) Shape(c.drawing->Shape(), c.drawing->Geometry(), m, cx, mask);
+    if (c.drawing) Drawn(*c.drawing, m, cx, mask);
     if (c.IsSprite() || (c.character && std::holds_alternative<engine::ButtonCharacter>(*c.character))) {
       Children(c, m, cx, mask);
       return;
     }
     if (c.field) {
-      Field(*c.field, m, cx, mask);
+      Field(*c.field, *c.movie, m, cx, mask);
       return;
     }
     if (!c.character) return;
+    dictionary_ = c.movie;
     if (const auto* shape = std::get_if<engine::ShapeCharacter>(c.character.get())) {
       Shape(shape->shape, shape->geometry, m, cx, mask);
     } else if (const auto* morph = std::get_if<engine::MorphCharacter>(c.character.get())) {
@@ -260,7 +270,7 @@ class Painter {
       }
       Shape(c.morph->shape, c.morph->geometry, m, cx, mask);
     } else if (const auto* text = std::get_if<engine::TextCharacter>(c.character.get())) {
-      Text(text->tag, m, cx);
+      Text(text->tag, *c.movie, m, cx);
     }
   }
 
@@ -355,12 +365,12 @@ class Painter {
     cairo_stroke(cr_);
   }
 
-  void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
+  void Text(const format::TextTag& text, const engine::MovieData& movie, const Matrix& m, const ColorTransform& cx) {
     const Matrix base = m * text.matrix;
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     for (const auto& run : text.runs) {
-      auto it = stage_.Data().characters.find(run.fontId);
-      if (it == stage_.Data().characters.end()) continue;
+      auto it = movie.characters.find(run.fontId);
+      if (it == movie.characters.end()) continue;
       const auto* font = std::get_if<engine::FontCharacter>(it->second.get());
       if (!font) continue;
       const auto color = cx.Apply(run.color);
@@ -385,8 +395,9 @@ class Painter {
   // stay upright are put on whole pixels, as the player does: the background
   // covers the box's pixels and the border is a one-pixel line on its edges
   // at any scale, the right and bottom one just outside.
-  void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
-    const auto& laid = f.Laid(stage_.Data());
+  void Field(const engine::TextField& f, const engine::MovieData& movie, const Matrix& m, const ColorTransform& cx,
+             bool mask) {
+    const auto& laid = f.Laid(movie);
     const auto& b = laid.box;
     if (!budget_.Spend(1 + laid.lines.size())) return;
     auto quad = [&](bool line) {
@@ -503,6 +514,7 @@ class Painter {
   DrawBudget& budget_;
   const Matrix toDevice_;
   BitmapLookup bitmaps_;
+  const engine::MovieData* dictionary_ = nullptr;  // of the shape being drawn; null for drawings
 };
 
 }  // namespace
@@ -518,6 +530,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   cairo_clip(cr);
   Painter painter(cr, stage, budget, toDevice);
   painter.Root(stage.Root());
+  for (const auto& [n, level] : stage.Levels()) painter.Root(*level);
   painter.FocusRect();
   cairo_restore(cr);
 }
