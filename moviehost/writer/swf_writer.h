@@ -174,6 +174,10 @@ std::vector<uint8_t> StoreRegister(uint8_t reg);  // keeps the value on the stac
 std::vector<uint8_t> PushRegister(uint8_t reg);
 // Jumps `skip` bytes forward when the value on the stack is true.
 std::vector<uint8_t> If(int16_t skip);
+// getURL(url, target) with both written in the action.
+std::vector<uint8_t> GetUrl(const std::string& url, const std::string& target);
+// url, then target, on the stack; `flags` 0x40 names a clip as the target.
+std::vector<uint8_t> GetUrl2(uint8_t flags);
 }  // namespace actions
 
 }  // namespace swfwriter
