@@ -290,6 +290,8 @@ class Interpreter {
 
   Value Property(Clip& c, const std::string& rawName) {
     const std::string name = Lower(rawName);
+    // Plain names, most of what scripts read, are none of the built-in ones.
+    if (name.empty() || name[0] != '_') return OwnProperty(c, rawName, name);
     const Parts p = Decompose(c.matrix);
     if (name == "_x") return p.x;
     if (name == "_y") return p.y;
@@ -316,6 +318,11 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+    return OwnProperty(c, rawName, name);
+  }
+
+  // A text field's property, a child by its name, or a variable.
+  Value OwnProperty(Clip& c, const std::string& rawName, const std::string& name) {
     if (c.field)
       if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
@@ -326,6 +333,7 @@ class Interpreter {
 
   void SetProperty(Clip& c, const std::string& rawName, const Value& v) {
     const std::string name = Lower(rawName);
+    if (name.empty() || name[0] != '_') return SetOwnProperty(c, rawName, name, v);
     Parts p = Decompose(c.matrix);
     const double n = Num(v);
     auto setParts = [&](double& field) {
@@ -348,7 +356,10 @@ class Interpreter {
       c.visible = Truthy(v);
       return;
     }
-    if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
+    // Other properties are read-only here.
+  }
+
+  void SetOwnProperty(Clip& c, const std::string& rawName, const std::string& name, const Value& v) {
     if (c.field && SetFieldProperty(c, name, v)) return;
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
@@ -835,6 +846,9 @@ class Interpreter {
 
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
+    // All begin with a capital but the flash package: most names are let
+    // through at the first letter.
+    if (name.empty() || (!std::isupper(static_cast<unsigned char>(name[0])) && name[0] != 'f')) return false;
     return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
