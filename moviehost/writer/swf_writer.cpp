@@ -645,6 +645,8 @@ std::vector<uint8_t> GetUrl(const std::string& url, const std::string& target) {
 
 std::vector<uint8_t> GetUrl2(uint8_t flags) { return {0x9A, 1, 0, flags}; }
 
+std::vector<uint8_t> Delete2() { return {0x3B}; }
+std::vector<uint8_t> Return() { return {0x3E}; }
 std::vector<uint8_t> Pop() { return {0x17}; }
 std::vector<uint8_t> PushDuplicate() { return {0x4C}; }
 std::vector<uint8_t> SetVariable() { return {0x1D}; }

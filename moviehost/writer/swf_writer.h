@@ -163,6 +163,8 @@ std::vector<uint8_t> PushDuplicate();
 std::vector<uint8_t> SetVariable();  // name, then value
 std::vector<uint8_t> GetMember();    // object, then name
 std::vector<uint8_t> SetMember();    // object, name, then value
+std::vector<uint8_t> Delete2();      // the variable's name; leaves whether it was deleted
+std::vector<uint8_t> Return();       // the value on the stack
 // args (last first), their count, object, method name; leaves the result.
 std::vector<uint8_t> CallMethod();
 std::vector<uint8_t> CallFunction();              // args (last first), their count, name; leaves the result

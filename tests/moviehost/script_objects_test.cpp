@@ -112,6 +112,23 @@ std::vector<uint8_t> GradientOverTheStage(const std::vector<uint8_t>& alphas, co
   return w.Finish(false);
 }
 
+TEST(ScriptObjects, AHandlerThatDeletesItselfRunsOnce) {
+  // onEnterFrame = function() { sq._x += 20; delete onEnterFrame }
+  const auto handler = Join({PushString("onEnterFrame"),
+                             DefineFunction2("", Join({GetProperty("sq", 0), PushNumber(20), Add(),
+                                                       SetProperty("sq", 0), PushString("onEnterFrame"), Delete2(),
+                                                       Pop()})),
+                             SetVariable()});
+  std::string error;
+  auto movie = SWF::Movie::Load(SquareMovedBy(handler, PushNumber(10)), &error);
+  ASSERT_TRUE(movie) << error;
+  movie->Advance(3);
+  std::vector<uint8_t> px(100 * 100 * 4, 0);
+  ASSERT_TRUE(movie->Render(px.data(), 100, 100, 400));
+  EXPECT_EQ(At(px, 35, 50)[0], 255) << "moved once, to 30";
+  EXPECT_EQ(At(px, 55, 50)[3], 0) << "and no further";
+}
+
 TEST(ScriptObjects, GradientFillsTakeABoxOrNineNumbersAndRefuseMismatchedArrays) {
   auto object = [](std::initializer_list<std::pair<const char*, std::variant<double, std::string>>> fields) {
     std::vector<uint8_t> out;
@@ -233,6 +250,27 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
   EXPECT_NEAR(At(after, 55, 55)[2], 128, 2);
   EXPECT_NEAR(At(after, 55, 55)[3], 128, 2);
   EXPECT_EQ(At(after, 55, 55)[0], 0);
+}
+
+TEST(ScriptBitmaps, ColoursGivenAsObjectsConvertThroughTheirValue) {
+  // new BitmapData(10, 10, false, new Date(0xFF0000FF as a 32-bit integer)): a date converts to
+  // its time, which is opaque blue; an object through its valueOf.
+  const auto attach = Join({PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+                            PushString("attachBitmap"), CallMethod(), Pop()});
+  auto withFill = [&](const std::vector<uint8_t>& fill) {
+    return Scripted(Join({PushString("bd"), fill, PushNumber(0), PushNumber(10), PushNumber(10), PushNumber(4),
+                          GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
+                          NewMethod(), SetVariable(), attach}));
+  };
+  const auto date = Render(withFill(Join({PushNumber(-16776961), PushNumber(1), PushString("Date"), NewObject()})));
+  EXPECT_EQ(At(date, 5, 5)[0], 255);
+  EXPECT_EQ(At(date, 5, 5)[1], 0);
+  const auto valued = Render(withFill(Join({PushString("valueOf"),
+                                            DefineFunction2("", Join({PushNumber(-256), Return()})), PushNumber(1),
+                                            InitObject()})));
+  EXPECT_EQ(At(valued, 5, 5)[0], 0) << "0xFFFFFF00, yellow";
+  EXPECT_EQ(At(valued, 5, 5)[1], 255);
+  EXPECT_EQ(At(valued, 5, 5)[2], 255);
 }
 
 TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {

@@ -180,12 +180,18 @@ class Interpreter {
   // ---- values and the stack ----
   // An object converts through its own valueOf or toString when it has one.
   double Num(const Value& v) {
-    if (auto* o = std::get_if<ObjectRef>(&v))
+    if (auto* o = std::get_if<ObjectRef>(&v)) {
       if (const Value f = o->obj->Get("valueOf"); std::holds_alternative<FunctionRef>(f)) {
         const Value r = Invoke(f, v, {});
         return std::holds_alternative<ObjectRef>(r) ? NAN : ToNumber(r, version_);
       }
+      if (o->obj->Kind() == "Date") return o->obj->Time();
+    }
     return ToNumber(v, version_);
+  }
+  // As a 32-bit integer, an object through its valueOf.
+  int32_t Int32(const Value& v) {
+    return std::holds_alternative<ObjectRef>(v) ? ToInt32(Value(Num(v)), version_) : ToInt32(v, version_);
   }
   std::string Str(const Value& v) {
     if (auto* o = std::get_if<ObjectRef>(&v))
@@ -849,7 +855,8 @@ class Interpreter {
     // All begin with a capital but the flash package: most names are let
     // through at the first letter.
     if (name.empty() || (!std::isupper(static_cast<unsigned char>(name[0])) && name[0] != 'f')) return false;
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader";
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader" ||
+           name == "Date";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
@@ -925,6 +932,12 @@ class Interpreter {
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
     if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
+    if (b->name == "Date" && !args.empty()) {
+      // Only a date from its time in milliseconds: the player's clock is no input here.
+      auto date = MakeObject("Date");
+      date->SetTime(std::trunc(Num(args[0])));
+      return ObjectRef{date};
+    }
     return Undefined{};
   }
 
@@ -1043,7 +1056,7 @@ class Interpreter {
     const double w = args.size() > 0 ? Num(args[0]) : NAN, h = args.size() > 1 ? Num(args[1]) : NAN;
     if (!(w >= 1 && w <= kMaxBitmapSide && h >= 1 && h <= kMaxBitmapSide)) return Undefined{};
     const bool transparent = args.size() < 3 || Truthy(args[2]);
-    const uint32_t fill = args.size() > 3 ? uint32_t(ToInt32(args[3], version_)) : 0xFFFFFFFFu;
+    const uint32_t fill = args.size() > 3 ? uint32_t(Int32(args[3])) : 0xFFFFFFFFu;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     memory_.Charge(bytes);
     s_.stored_ += bytes;
@@ -1097,7 +1110,7 @@ class Interpreter {
       if (!(x >= 0 && x < b.width && y >= 0 && y < b.height)) return nullptr;
       return &b.pixels[size_t(y) * b.width + size_t(x)];
     };
-    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(ToInt32(args[i], version_)) : 0u; };
+    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(Int32(args[i])) : 0u; };
     if (m == "clone") {
       const Value copy = MakeBitmapData({double(b.width), double(b.height), transparent, 0.0});
       if (Bitmap* to = BitmapOf(copy)) to->pixels = b.pixels;

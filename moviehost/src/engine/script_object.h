@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ class ScriptObject {
   // The stage bitmap a BitmapData object stands for; 0 for other objects.
   uint16_t BitmapId() const { return bitmap_; }
   void SetBitmapId(uint16_t id) { bitmap_ = id; }
+  // The number a Date stands for, which it converts to; NaN for others.
+  double Time() const { return time_; }
+  void SetTime(double t) { time_ = t; }
 
   const std::vector<Value>& Elements() const { return items_; }
   void Append(Value v);
@@ -59,6 +63,7 @@ class ScriptObject {
   std::vector<Value> items_;
   size_t held_ = 0;
   uint16_t bitmap_ = 0;
+  double time_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The element index a property name stands for, or -1.
