@@ -273,6 +273,53 @@ TEST(ScriptBitmaps, ColoursGivenAsObjectsConvertThroughTheirValue) {
   EXPECT_EQ(At(valued, 5, 5)[2], 255);
 }
 
+TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
+  // A clip "a" at (60, 60), scaled 300 %, with a red 10 x 10 square drawn
+  // at (0, 0); bd (40 x 40, transparent, empty) draws it as it is, then
+  // through translate(20, 0) into the rectangle (0, 0, 25, 40); a is removed
+  // and bd shown at (0, 0).
+  const auto script = Join(
+      {Call("", "createEmptyMovieClip", {"a", 1.0}), SetMember("a", "_x", 60), SetMember("a", "_xscale", 300),
+       Call("a", "beginFill", {double(0xFF0000)}), Call("a", "moveTo", {0.0, 0.0}), Call("a", "lineTo", {10.0, 0.0}),
+       Call("a", "lineTo", {10.0, 10.0}), Call("a", "lineTo", {0.0, 10.0}), Call("a", "endFill", {}),
+       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), PushString("m"), PushNumber(0),
+       GetVariable("flash"), PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
+       Call("m", "translate", {20.0, 0.0}),
+       OnBitmap("draw",
+                Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0), GetVariable("m"),
+                      GetVariable("a")}),
+                5),
+       Call("a", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto px = Render(Scripted(script));
+  EXPECT_EQ(At(px, 5, 5)[2], 255) << "the square where it is in the clip, unscaled";
+  EXPECT_EQ(At(px, 5, 5)[3], 255);
+  EXPECT_EQ(At(px, 15, 5)[3], 0) << "not three times as wide";
+  EXPECT_EQ(At(px, 22, 5)[2], 255) << "moved by the matrix";
+  EXPECT_EQ(At(px, 27, 5)[3], 0) << "cut at the rectangle";
+  EXPECT_EQ(At(px, 65, 5)[3], 0) << "the clip itself is gone";
+
+  // A small gradient far below the clip's origin, turned upright: green
+  // above it, blue below, wherever it is drawn.
+  const auto box = Join({PushString("r"), PushNumber(-1.57), PushString("h"), PushNumber(10), PushString("w"),
+                         PushNumber(10), PushString("y"), PushNumber(25), PushString("x"), PushNumber(0),
+                         PushString("matrixType"), PushString("box"), PushNumber(6), InitObject()});
+  const auto gradient = Join(
+      {Call("", "createEmptyMovieClip", {"g", 1.0}), box, PushNumber(255), PushNumber(0), PushNumber(2), InitArray(),
+       PushNumber(100), PushNumber(100), PushNumber(2), InitArray(), PushNumber(0x00FF00), PushNumber(0x0000FF),
+       PushNumber(2), InitArray(), PushString("linear"), PushNumber(5), GetVariable("g"),
+       PushString("beginGradientFill"), CallMethod(), Pop(), Call("g", "lineTo", {40.0, 0.0}),
+       Call("g", "lineTo", {40.0, 40.0}), Call("g", "lineTo", {0.0, 40.0}), Call("g", "lineTo", {0.0, 0.0}),
+       Call("g", "endFill", {}), NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("g"), 1),
+       Call("g", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto drawn = Render(Scripted(gradient));
+  EXPECT_EQ(At(drawn, 20, 5)[1], 255);
+  EXPECT_EQ(At(drawn, 20, 5)[0], 0);
+  EXPECT_EQ(At(drawn, 20, 38)[0], 255);
+  EXPECT_EQ(At(drawn, 20, 38)[1], 0);
+}
+
 TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {
   auto movie = [](const std::string& name) {
     Writer w(8, 100, 100, 12);

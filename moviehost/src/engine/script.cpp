@@ -742,6 +742,19 @@ class Interpreter {
     return fill;
   }
 
+  // A flash.geom.Matrix as it stands, in pixels; a part the object lacks is
+  // the identity's, and anything but an object is the identity.
+  format::Matrix GeomMatrix(const Value& v) {
+    auto* m = std::get_if<ObjectRef>(&v);
+    if (!m) return {};
+    auto num = [&](const char* name, double otherwise) {
+      const Value part = m->obj->Get(name);
+      const double n = std::holds_alternative<Undefined>(part) ? otherwise : Num(part);
+      return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
+    };
+    return {num("a", 1), num("b", 0), num("c", 0), num("d", 1), num("tx", 0), num("ty", 0)};
+  }
+
   // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
   // matrix takes the bitmap's pixels to the clip's, as flash.geom.Matrix.
   std::optional<format::FillStyle> BitmapFill(const std::vector<Value>& args) {
@@ -749,18 +762,8 @@ class Interpreter {
     format::FillStyle fill;
     fill.kind = format::FillStyle::Kind::Bitmap;
     fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
-    fill.matrix = {20, 0, 0, 20, 0, 0};
-    if (args.size() > 1)
-      if (auto* m = std::get_if<ObjectRef>(&args[1])) {
-        // A part the object lacks is the identity's.
-        auto num = [&](const char* name, double otherwise) {
-          const Value v = m->obj->Get(name);
-          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
-          return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
-        };
-        fill.matrix = {num("a", 1) * 20, num("b", 0) * 20,  num("c", 0) * 20,
-                       num("d", 1) * 20, num("tx", 0) * 20, num("ty", 0) * 20};
-      }
+    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+    fill.matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
     fill.repeat = args.size() < 3 || std::holds_alternative<Undefined>(args[2]) || Truthy(args[2]);
     fill.smooth = args.size() > 3 && Truthy(args[3]);
     return fill;
@@ -875,7 +878,7 @@ class Interpreter {
       const std::string path = b->name + "." + name;
       static const char* const kPackages[] = {
           "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
-          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData"};
+          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData", "flash.geom.ColorTransform"};
       for (const char* k : kPackages)
         if (path == k) return Builtin{path};
     }
@@ -930,6 +933,15 @@ class Interpreter {
     if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
     if (b->name == "flash.geom.Rectangle")
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    if (b->name == "flash.geom.ColorTransform")
+      return fields("ColorTransform", {{"redMultiplier", 1},
+                                       {"greenMultiplier", 1},
+                                       {"blueMultiplier", 1},
+                                       {"alphaMultiplier", 1},
+                                       {"redOffset", 0},
+                                       {"greenOffset", 0},
+                                       {"blueOffset", 0},
+                                       {"alphaOffset", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
     if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
     if (b->name == "Date" && !args.empty()) {
@@ -1141,6 +1153,8 @@ class Interpreter {
     } else if (m == "getpixel32") {
       const uint32_t* p = pixel(num(0), num(1));
       return p ? double(int32_t(Straight(*p))) : 0.0;
+    } else if (m == "draw" && !args.empty()) {
+      DrawOnto(b, args);
     } else if (m == "copypixels" && args.size() >= 3) {
       // copyPixels(source, sourceRect, destPoint): the pixels as they are,
       // alpha included, cut to both bitmaps.
@@ -1162,6 +1176,36 @@ class Interpreter {
       }
     }
     return Undefined{};
+  }
+
+  // draw(source, matrix, colorTransform, blendMode, clipRect): a clip as it
+  // is in itself (its own transform, colour transform and visibility left
+  // out) drawn over the pixels, through the matrix (pixels, as
+  // flash.geom.Matrix), inside the rectangle. Costs steps by the pixels.
+  void DrawOnto(Bitmap& b, const std::vector<Value>& args) {
+    Clip* source = ClipOf(args[0]);
+    if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
+    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+    format::ColorTransform cx;
+    if (args.size() > 2)
+      if (auto* o = std::get_if<ObjectRef>(&args[2])) {
+        auto part = [&](const char* name, double otherwise, double scale) {
+          const Value v = o->obj->Get(name);
+          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
+          return int32_t(std::isfinite(n) ? std::clamp(n * scale, -1e6, 1e6) : 0.0);
+        };
+        cx = {part("redMultiplier", 1, 256),  part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
+              part("alphaMultiplier", 1, 256), part("redOffset", 0, 1),         part("greenOffset", 0, 1),
+              part("blueOffset", 0, 1),        part("alphaOffset", 0, 1)};
+      }
+    std::optional<format::Rect> area;
+    int x0, y0, x1, y1;
+    if (args.size() > 4 && std::holds_alternative<ObjectRef>(args[4])) {
+      if (!Area(args[4], b, x0, y0, x1, y1)) return;
+      area = format::Rect{x0, x1, y0, y1};
+    }
+    constexpr double k = 1.0 / 20;  // the clip's twips to pixels
+    stage_.PaintClip(*source, b, m * format::Matrix{k, 0, 0, k, 0, 0}, cx, area);
   }
 
   // attachBitmap(bitmap, depth, snapping, smoothing): a clip at that depth

@@ -49,6 +49,12 @@ struct LoadRequest {
   unsigned generation = 0;  // the requesting movie's
   uint64_t ticket = 0;
 };
+// Draws a clip (without its own transform, as BitmapData.draw takes it) into
+// a bitmap: its twips through `toPixels` onto the pixels, under `cx`, inside
+// `clip` (pixels) when given. Installed by the renderer's owner.
+using ClipPainter = std::function<void(const Clip& source, Bitmap& target, const format::Matrix& toPixels,
+                                       const format::ColorTransform& cx, const std::optional<format::Rect>& clip)>;
+
 // Told of each finished ticket after the frame's scripts ran: the clip that
 // shows what was loaded, or null and why not.
 using LoadHook = std::function<void(uint64_t ticket, Clip* loaded, const std::string& error)>;
@@ -87,6 +93,14 @@ class Stage {
   static constexpr size_t kMaxLevels = 64;
   void SetLoadSupport(LoadSupport support) { loading_ = std::move(support); }
   void SetLoadHook(LoadHook hook) { loadDone_ = std::move(hook); }
+  void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
+  // False when no painter is installed.
+  bool PaintClip(const Clip& source, Bitmap& target, const format::Matrix& toPixels, const format::ColorTransform& cx,
+                 const std::optional<format::Rect>& clip) const {
+    if (!painter_) return false;
+    painter_(source, target, toPixels, cx, clip);
+    return true;
+  }
   // False, with the line reported, when the request is refused at once.
   bool RequestLoad(LoadRequest request);
 
@@ -197,6 +211,7 @@ class Stage {
   std::optional<format::Rgba> background_;
   LoadSupport loading_;
   LoadHook loadDone_;
+  ClipPainter painter_;
   std::deque<LoadRequest> pending_;
   AdvanceBudget& budget_;
   ActionRunner runner_;

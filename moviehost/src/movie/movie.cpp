@@ -82,6 +82,11 @@ std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* 
       };
       support.refused = [&s](const std::string& line) { s.reports.Once(engine::LimitReports::kLoadRefused, line); };
       s.stage->SetLoadSupport(std::move(support));
+      s.stage->SetClipPainter([&s](const engine::Clip& source, engine::Bitmap& target, const format::Matrix& toPixels,
+                                   const format::ColorTransform& cx, const std::optional<format::Rect>& area) {
+        render::DrawBudget budget(target.width, target.height, s.stop);
+        render::DrawClipInto(*s.stage, source, target, toPixels, cx, area, budget);
+      });
       s.stage->RunScripts();
     });
     if (!s.script || s.Stopped()) {

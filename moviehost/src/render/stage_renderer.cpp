@@ -172,6 +172,10 @@ class Painter {
   }
 
  public:
+  // A clip as BitmapData.draw takes it: its content under `m` and `cx`
+  // alone, its own transform, colour transform and visibility left out.
+  void Alone(const Clip& c, const Matrix& m, const ColorTransform& cx) { Content(c, m, cx, false); }
+
   // The Flash Player's focus rectangle: three pixels of yellow inside the
   // focused clip's bounds, over everything else.
   void FocusRect() {
@@ -518,6 +522,25 @@ class Painter {
 };
 
 }  // namespace
+
+void DrawClipInto(const engine::Stage& stage, const engine::Clip& clip, engine::Bitmap& target,
+                  const format::Matrix& toPixels, const format::ColorTransform& cx,
+                  const std::optional<format::Rect>& area, DrawBudget& budget) {
+  if (target.pixels.empty()) return;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                          target.width, target.height, target.width * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+  if (area) {
+    cairo_rectangle(cr, area->xmin, area->ymin, double(area->xmax) - area->xmin, double(area->ymax) - area->ymin);
+    cairo_clip(cr);
+  }
+  Painter(cr, stage, budget, toPixels).Alone(clip, toPixels, cx);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
 
 void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget) {
   const auto& r = stage.Data().stage;
