@@ -175,11 +175,22 @@ std::vector<uint8_t> Scripted(const std::vector<uint8_t>& script, int version = 
   return w.Finish(false);
 }
 
-// bd = new flash.display.BitmapData(w, h, transparent, fill)
+// name = new flash.display.BitmapData(w, h, transparent, fill), the fill
+// pushed by `fill`.
+std::vector<uint8_t> NewBitmap(double w, double h, bool transparent, const std::vector<uint8_t>& fill,
+                               const char* name = "bd") {
+  return Join({PushString(name), fill, PushNumber(transparent ? 1 : 0), PushNumber(h), PushNumber(w), PushNumber(4),
+               GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"), NewMethod(),
+               SetVariable()});
+}
 std::vector<uint8_t> NewBitmap(double w, double h, bool transparent, double fill) {
-  return Join({PushString("bd"), PushNumber(fill), PushNumber(transparent ? 1 : 0), PushNumber(h), PushNumber(w),
-               PushNumber(4), GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
-               NewMethod(), SetVariable()});
+  return NewBitmap(w, h, transparent, PushNumber(fill));
+}
+
+// 0xAARRGGBB pushed exactly: a single-precision number holds no alpha but 0
+// and 255 with every colour.
+std::vector<uint8_t> Argb(uint32_t alpha, uint32_t rgb) {
+  return Join({PushNumber(alpha), PushNumber(16777216), Multiply(), PushNumber(rgb), Add()});
 }
 
 // new flash.geom.Rectangle(x, y, w, h) or Point(x, y), left on the stack.
@@ -318,6 +329,41 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
   EXPECT_EQ(At(drawn, 20, 5)[0], 0);
   EXPECT_EQ(At(drawn, 20, 38)[0], 255);
   EXPECT_EQ(At(drawn, 20, 38)[1], 0);
+}
+
+TEST(ScriptBitmaps, CopyPixelsReplacesMergesOrTakesAlphaFromAThirdBitmap) {
+  // A half-transparent green source copied over a red destination of 10 x 10,
+  // shown at (0, 0); premultiplied B, G, R, A at (5, 5).
+  struct Case {
+    const char* what;
+    bool transparent;
+    std::vector<uint8_t> extra;  // alphaBitmap, alphaPoint, mergeAlpha, last first
+    int extras;
+    uint8_t b, g, r, a;
+  };
+  const auto origin = Geom("Point", {0, 0});
+  const Case cases[] = {
+      {"replaced, alpha included", true, {}, 0, 0, 128, 0, 128},
+      {"merged over", true, Join({PushNumber(1), PushNumber(0), PushNumber(0)}), 3, 0, 128, 127, 255},
+      {"an opaque destination is always lain over", false, {}, 0, 0, 128, 127, 255},
+      {"the alpha bitmap's nothing copies nothing", true, Join({PushNumber(0), origin, GetVariable("al")}), 2, 0, 0, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto script = Join(
+        {NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)), NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"),
+         NewBitmap(10, 10, true, PushNumber(0), "al"), c.extra, Geom("Point", {0, 0}), Geom("Rectangle", {0, 0, 10, 10}),
+         GetVariable("src"), PushNumber(3 + c.extras), GetVariable("bd"), PushString("copyPixels"), CallMethod(),
+         Pop(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
+         CallMethod(), Pop()});
+    const auto px = Render(Scripted(script));
+    const uint8_t* p = At(px, 5, 5);
+    EXPECT_NEAR(p[0], c.b, 1);
+    EXPECT_NEAR(p[1], c.g, 1);
+    EXPECT_NEAR(p[2], c.r, 1);
+    EXPECT_NEAR(p[3], c.a, 1);
+  }
 }
 
 TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {

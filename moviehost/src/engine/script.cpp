@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/bitmap_ops.h"
 #include "engine/bitmap_shape.h"
 #include "engine/drawing.h"
 #include "engine/opcodes.h"
@@ -1115,6 +1116,14 @@ class Interpreter {
     return x0 < x1 && y0 < y1;
   }
 
+  // A point object's x and y; false unless both are finite.
+  bool Where(const Value& point, double& x, double& y) {
+    auto* o = std::get_if<ObjectRef>(&point);
+    if (!o) return false;
+    x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
+    return std::isfinite(x) && std::isfinite(y);
+  }
+
   Value CallBitmapMethod(ScriptObject& o, Bitmap& b, const std::string& m, const std::vector<Value>& args) {
     const bool transparent = Truthy(o.Get("transparent"));
     auto num = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
@@ -1156,24 +1165,20 @@ class Interpreter {
     } else if (m == "draw" && !args.empty()) {
       DrawOnto(b, args);
     } else if (m == "copypixels" && args.size() >= 3) {
-      // copyPixels(source, sourceRect, destPoint): the pixels as they are,
-      // alpha included, cut to both bitmaps.
+      // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint,
+      // mergeAlpha), cut to both bitmaps.
       const Bitmap* from = BitmapOf(args[0]);
-      auto* at = std::get_if<ObjectRef>(&args[2]);
       int x0, y0, x1, y1;
-      if (!from || !at || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
-      const double dx = Num(at->obj->Get("x")), dy = Num(at->obj->Get("y"));
-      if (!std::isfinite(dx) || !std::isfinite(dy)) return Undefined{};
-      // Rows are copied through a buffer: source and destination may be one bitmap.
-      std::vector<uint32_t> row;
-      for (int y = y0; y < y1; ++y) {
-        const double ty = dy + (y - y0);
-        if (ty < 0 || ty >= b.height) continue;
-        row.assign(&from->pixels[size_t(y) * from->width + x0], &from->pixels[size_t(y) * from->width + x1]);
-        for (int x = x0; x < x1; ++x)
-          if (uint32_t* p = pixel(dx + (x - x0), ty))
-            *p = transparent ? row[size_t(x - x0)] : row[size_t(x - x0)] | 0xFF000000u;
-      }
+      double dx, dy;
+      if (!from || !Where(args[2], dx, dy) || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
+      CopyOptions options;
+      options.transparent = transparent;
+      options.merge = args.size() > 5 && Truthy(args[5]);
+      double ax = 0, ay = 0;
+      if (args.size() > 3 && (options.alpha = BitmapOf(args[3])) && args.size() > 4) Where(args[4], ax, ay);
+      auto clamp = [](double v) { return int(std::clamp(std::floor(v), -1e6, 1e6)); };
+      options.alphaX = clamp(ax), options.alphaY = clamp(ay);
+      CopyPixels(*from, x0, y0, x1, y1, b, clamp(dx), clamp(dy), options);
     }
     return Undefined{};
   }
