@@ -331,6 +331,34 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
   EXPECT_EQ(At(drawn, 20, 38)[1], 0);
 }
 
+TEST(ScriptBitmaps, DrawKeepsTheSourcesMaskAndTakesOtherBitmaps) {
+  auto rect = [](const char* clip, double w) {
+    return Join({Call(clip, "beginFill", {double(0xFF0000)}), Call(clip, "lineTo", {w, 0.0}),
+                 Call(clip, "lineTo", {w, 20.0}), Call(clip, "lineTo", {0.0, 20.0}), Call(clip, "endFill", {})});
+  };
+  // a (20 x 20, red) masked by m (its left half); bd draws a, then m (a
+  // mask, which draws nothing); bd2 draws bd moved 20 pixels right and is
+  // shown 50 pixels down.
+  const auto script = Join(
+      {Call("", "createEmptyMovieClip", {"a", 1.0}), rect("a", 20), Call("", "createEmptyMovieClip", {"m", 2.0}),
+       rect("m", 10), GetVariable("m"), PushNumber(1), GetVariable("a"), PushString("setMask"), CallMethod(), Pop(),
+       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), OnBitmap("draw", GetVariable("m"), 1),
+       NewBitmap(40, 40, true, PushNumber(0), "bd2"), PushString("t"), PushNumber(0), GetVariable("flash"),
+       PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
+       Call("t", "translate", {20.0, 0.0}), GetVariable("t"), GetVariable("bd"), PushNumber(2), GetVariable("bd2"),
+       PushString("draw"), CallMethod(), Pop(), Call("a", "removeMovieClip", {}), Call("m", "removeMovieClip", {}),
+       PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
+       CallMethod(), Pop(), Call("", "createEmptyMovieClip", {"holder", 3.0}), SetMember("holder", "_y", 50),
+       PushNumber(1), GetVariable("bd2"), PushNumber(2), GetVariable("holder"), PushString("attachBitmap"),
+       CallMethod(), Pop()});
+  const auto px = Render(Scripted(script));
+  EXPECT_EQ(At(px, 5, 5)[2], 255) << "inside the mask";
+  EXPECT_EQ(At(px, 15, 5)[3], 0) << "outside it, and the mask itself drew nothing";
+  EXPECT_EQ(At(px, 25, 55)[2], 255) << "the other bitmap, moved";
+  EXPECT_EQ(At(px, 5, 55)[3], 0);
+  EXPECT_EQ(At(px, 35, 55)[3], 0);
+}
+
 TEST(ScriptBitmaps, CopyPixelsReplacesMergesOrTakesAlphaFromAThirdBitmap) {
   // A half-transparent green source copied over a red destination of 10 x 10,
   // shown at (0, 0); premultiplied B, G, R, A at (5, 5).

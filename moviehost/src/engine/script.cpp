@@ -1185,10 +1185,19 @@ class Interpreter {
 
   // draw(source, matrix, colorTransform, blendMode, clipRect): a clip as it
   // is in itself (its own transform, colour transform and visibility left
-  // out) drawn over the pixels, through the matrix (pixels, as
-  // flash.geom.Matrix), inside the rectangle. Costs steps by the pixels.
+  // out), or another bitmap, drawn over the pixels, through the matrix
+  // (pixels, as flash.geom.Matrix), inside the rectangle. Costs steps by the
+  // pixels.
   void DrawOnto(Bitmap& b, const std::vector<Value>& args) {
     Clip* source = ClipOf(args[0]);
+    // Another bitmap is drawn as a clip showing it would be.
+    Clip picture;
+    if (const Bitmap* other = BitmapOf(args[0]); other && other != &b && !other->pixels.empty()) {
+      picture.drawing = std::make_unique<Drawing>();
+      DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height,
+                     false);
+      source = &picture;
+    }
     if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
     const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
     format::ColorTransform cx;

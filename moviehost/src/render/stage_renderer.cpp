@@ -92,18 +92,25 @@ class Painter {
     }
     // Masked by script: the clip shows only inside the fills of the mask,
     // which lies wherever it is on the display list.
+    ThroughMask([&] { Unmasked(c, parent, parentCx, false); }, *by, toDevice_);
+  }
+
+  // Draws `content` only inside the fills of `mask`, whose parents (the
+  // root's included) stand under `base`.
+  template <typename Content>
+  void ThroughMask(Content content, const Clip& mask, const Matrix& base) {
     if (!budget_.SpendGroups(2)) return;
     cairo_push_group(cr_);
-    Unmasked(c, parent, parentCx, false);
-    cairo_pattern_t* content = cairo_pop_group(cr_);
+    content();
+    cairo_pattern_t* shown = cairo_pop_group(cr_);
     cairo_push_group(cr_);
-    Matrix above;  // the mask's parents, the root's included
-    for (const Clip* p = by->parent; p; p = p->parent) above = p->matrix * above;
-    Unmasked(*by, toDevice_ * above, ColorTransform{}, true);
+    Matrix above;
+    for (const Clip* p = mask.parent; p; p = p->parent) above = p->matrix * above;
+    Unmasked(mask, base * above, ColorTransform{}, true);
     cairo_pattern_t* coverage = cairo_pop_group(cr_);
-    cairo_set_source(cr_, content);
+    cairo_set_source(cr_, shown);
     cairo_mask(cr_, coverage);
-    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(shown);
     cairo_pattern_destroy(coverage);
   }
 
@@ -174,7 +181,27 @@ class Painter {
  public:
   // A clip as BitmapData.draw takes it: its content under `m` and `cx`
   // alone, its own transform, colour transform and visibility left out.
-  void Alone(const Clip& c, const Matrix& m, const ColorTransform& cx) { Content(c, m, cx, false); }
+  // A clip that masks another draws nothing; one masked by script keeps its
+  // mask, placed as it stands to the clip on the stage.
+  void Alone(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    if (stage_.MaskeeOf(c)) return;
+    const Clip* by = stage_.MaskOf(c);
+    if (!by) {
+      Content(c, m, cx, false);
+      return;
+    }
+    // The stage, as seen from the clip's own coordinates.
+    const Matrix world = engine::Stage::WorldMatrix(c);
+    const double det = world.a * world.d - world.b * world.c;
+    if (!(std::fabs(det) >= 1e-12)) return;
+    const Matrix inverse{world.d / det,
+                         -world.b / det,
+                         -world.c / det,
+                         world.a / det,
+                         (world.c * world.ty - world.d * world.tx) / det,
+                         (world.b * world.tx - world.a * world.ty) / det};
+    ThroughMask([&] { Content(c, m, cx, false); }, *by, m * inverse);
+  }
 
   // The Flash Player's focus rectangle: three pixels of yellow inside the
   // focused clip's bounds, over everything else.
