@@ -49,11 +49,12 @@ struct LoadRequest {
   unsigned generation = 0;  // the requesting movie's
   uint64_t ticket = 0;
 };
+
 // Draws a clip (without its own transform, as BitmapData.draw takes it) into
 // a bitmap: its twips through `toPixels` onto the pixels, under `cx`, inside
-// `clip` (pixels) when given. Installed by the renderer's owner.
+// `area` (pixels) when given. Installed by the renderer's owner.
 using ClipPainter = std::function<void(const Clip& source, Bitmap& target, const format::Matrix& toPixels,
-                                       const format::ColorTransform& cx, const std::optional<format::Rect>& clip)>;
+                                       const format::ColorTransform& cx, const std::optional<format::Rect>& area)>;
 
 // Told of each finished ticket after the frame's scripts ran: the clip that
 // shows what was loaded, or null and why not.
@@ -96,9 +97,9 @@ class Stage {
   void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
   // False when no painter is installed.
   bool PaintClip(const Clip& source, Bitmap& target, const format::Matrix& toPixels, const format::ColorTransform& cx,
-                 const std::optional<format::Rect>& clip) const {
+                 const std::optional<format::Rect>& area) const {
     if (!painter_) return false;
-    painter_(source, target, toPixels, cx, clip);
+    painter_(source, target, toPixels, cx, area);
     return true;
   }
   // False, with the line reported, when the request is refused at once.
@@ -141,8 +142,8 @@ class Stage {
   Clip* CreateTextField(Clip& parent, int depth, const std::string& name, const format::Rect& bounds);
 
   // Bitmaps scripts make (BitmapData): each takes a character id the movie
-  // does not use, so bitmap fills name it as they name the movie's own, and
-  // lives as long as the stage. 0 when every id is taken.
+  // does not use, which the fills scripts draw name it by, and lives as long
+  // as the stage. 0 when every id is taken.
   uint16_t AddScriptBitmap(int width, int height, uint32_t pixel);
   Bitmap* ScriptBitmap(uint16_t id);
   const Bitmap* ScriptBitmap(uint16_t id) const;
