@@ -2,7 +2,8 @@
 // frame labels, variables and clip properties, arithmetic, comparisons,
 // jumps, functions as values, the mouse and startDrag, empty clips and text
 // fields made by script, the clips' drawing methods and the fields'
-// properties, and masks set by script. Unknown actions are
+// properties, masks set by script, BitmapData, and loads of movies and
+// pictures (carried out by the stage between frames). Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
 // (values, drawings, the clips they made) counts against a memory budget: a
