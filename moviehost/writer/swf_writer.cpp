@@ -635,6 +635,20 @@ std::vector<uint8_t> Subtract() { return {0x0B}; }
 std::vector<uint8_t> Multiply() { return {0x0C}; }
 std::vector<uint8_t> Greater() { return {0x67}; }
 std::vector<uint8_t> Not() { return {0x12}; }
+std::vector<uint8_t> GetUrl(const std::string& url, const std::string& target) {
+  // Sized once, as PushString is: action, length, url, terminator, target, terminator.
+  const size_t length = url.size() + target.size() + 2;
+  std::vector<uint8_t> out(3 + length, 0);
+  out[0] = 0x83, out[1] = uint8_t(length & 0xFF), out[2] = uint8_t(length >> 8);
+  std::copy(url.begin(), url.end(), out.begin() + 3);
+  std::copy(target.begin(), target.end(), out.begin() + 4 + long(url.size()));
+  return out;
+}
+
+std::vector<uint8_t> GetUrl2(uint8_t flags) { return {0x9A, 1, 0, flags}; }
+
+std::vector<uint8_t> Delete2() { return {0x3B}; }
+std::vector<uint8_t> Return() { return {0x3E}; }
 std::vector<uint8_t> Pop() { return {0x17}; }
 std::vector<uint8_t> PushDuplicate() { return {0x4C}; }
 std::vector<uint8_t> SetVariable() { return {0x1D}; }

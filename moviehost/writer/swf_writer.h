@@ -164,6 +164,8 @@ std::vector<uint8_t> PushDuplicate();
 std::vector<uint8_t> SetVariable();  // name, then value
 std::vector<uint8_t> GetMember();    // object, then name
 std::vector<uint8_t> SetMember();    // object, name, then value
+std::vector<uint8_t> Delete2();      // the variable's name; leaves whether it was deleted
+std::vector<uint8_t> Return();       // the value on the stack
 // args (last first), their count, object, method name; leaves the result.
 std::vector<uint8_t> CallMethod();
 std::vector<uint8_t> CallFunction();              // args (last first), their count, name; leaves the result
@@ -175,6 +177,10 @@ std::vector<uint8_t> StoreRegister(uint8_t reg);  // keeps the value on the stac
 std::vector<uint8_t> PushRegister(uint8_t reg);
 // Jumps `skip` bytes forward when the value on the stack is true.
 std::vector<uint8_t> If(int16_t skip);
+// getURL(url, target) with both written in the action.
+std::vector<uint8_t> GetUrl(const std::string& url, const std::string& target);
+// url, then target, on the stack; `flags` 0x40 names a clip as the target.
+std::vector<uint8_t> GetUrl2(uint8_t flags);
 }  // namespace actions
 
 }  // namespace swfwriter

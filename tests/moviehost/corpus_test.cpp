@@ -53,7 +53,7 @@ TEST(Corpus, ScriptedMoviesWithinTheSubset) {
       std::printf("%s %s %s\n", outcome.passed ? "PASS" : "FAIL", name.c_str(), outcome.detail.c_str());
   }
   std::printf("SCRIPT: %zu of %zu match\n", passed, movies.size());
-  EXPECT_GE(passed, 165u);  // what the script subset reaches today
+  EXPECT_GE(passed, 178u);  // what the script subset reaches today
 }
 
 }  // namespace

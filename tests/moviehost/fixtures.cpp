@@ -53,6 +53,20 @@ std::vector<uint8_t> RedSquare(bool compressed) {
   return w.Finish(compressed);
 }
 
+Reports::Reports() {
+  previous_ = platform::SetReportSink([this](const std::string& text, const std::string& caption) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(caption + ": " + text);
+  });
+}
+
+Reports::~Reports() { platform::SetReportSink(previous_); }
+
+std::vector<std::string> Reports::Lines() {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
 int Threads() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {

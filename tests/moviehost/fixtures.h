@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/report.h"
 
 #include "swf_writer.h"
 
@@ -17,6 +20,19 @@ std::vector<uint8_t> StoredAsZws(const std::vector<uint8_t>& plain);
 
 // 200 x 100 stage; a red 50 x 50 square at (20, 20); nothing else.
 std::vector<uint8_t> RedSquare(bool compressed = false);
+
+// Records every report ("caption: text") while it lives.
+class Reports {
+ public:
+  Reports();
+  ~Reports();
+  std::vector<std::string> Lines();
+
+ private:
+  platform::ReportSink previous_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
 
 // The threads this process runs now, to show that none is left behind.
 int Threads();

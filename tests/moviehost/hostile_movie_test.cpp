@@ -8,16 +8,15 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-#include <mutex>
-
 #include "../support/child_process.h"
 #include "fixtures.h"
 #include "hostile_movies.h"
 #include "moviehost/flash.h"
 #include "moviehost/movie.h"
-#include "platform/report.h"
 
 namespace {
+
+using fixtures::Reports;
 
 // AddressSanitizer reserves terabytes of address space: no address-space
 // limit under it.
@@ -36,26 +35,6 @@ constexpr size_t kScriptBudget = 16u << 20;
 constexpr uint64_t kAdvanceSteps = 1'000'000;
 constexpr uint64_t kDrawUnits = 2'000'000;
 
-// Records every report while it lives.
-class Reports {
- public:
-  Reports() {
-    previous_ = platform::SetReportSink([this](const std::string& text, const std::string& caption) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(caption + ": " + text);
-    });
-  }
-  ~Reports() { platform::SetReportSink(previous_); }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  platform::ReportSink previous_;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
 
 std::unique_ptr<SWF::Movie> Load(const hostile::Bytes& bytes) {
   std::string error;

@@ -112,6 +112,23 @@ std::vector<uint8_t> GradientOverTheStage(const std::vector<uint8_t>& alphas, co
   return w.Finish(false);
 }
 
+TEST(ScriptObjects, AHandlerThatDeletesItselfRunsOnce) {
+  // onEnterFrame = function() { sq._x += 20; delete onEnterFrame }
+  const auto handler = Join({PushString("onEnterFrame"),
+                             DefineFunction2("", Join({GetProperty("sq", 0), PushNumber(20), Add(),
+                                                       SetProperty("sq", 0), PushString("onEnterFrame"), Delete2(),
+                                                       Pop()})),
+                             SetVariable()});
+  std::string error;
+  auto movie = SWF::Movie::Load(SquareMovedBy(handler, PushNumber(10)), &error);
+  ASSERT_TRUE(movie) << error;
+  movie->Advance(3);
+  std::vector<uint8_t> px(100 * 100 * 4, 0);
+  ASSERT_TRUE(movie->Render(px.data(), 100, 100, 400));
+  EXPECT_EQ(At(px, 35, 50)[0], 255) << "moved once, to 30";
+  EXPECT_EQ(At(px, 55, 50)[3], 0) << "and no further";
+}
+
 TEST(ScriptObjects, GradientFillsTakeABoxOrNineNumbersAndRefuseMismatchedArrays) {
   auto object = [](std::initializer_list<std::pair<const char*, std::variant<double, std::string>>> fields) {
     std::vector<uint8_t> out;
@@ -158,11 +175,22 @@ std::vector<uint8_t> Scripted(const std::vector<uint8_t>& script, int version = 
   return w.Finish(false);
 }
 
-// bd = new flash.display.BitmapData(w, h, transparent, fill)
+// name = new flash.display.BitmapData(w, h, transparent, fill), the fill
+// pushed by `fill`.
+std::vector<uint8_t> NewBitmap(double w, double h, bool transparent, const std::vector<uint8_t>& fill,
+                               const char* name = "bd") {
+  return Join({PushString(name), fill, PushNumber(transparent ? 1 : 0), PushNumber(h), PushNumber(w), PushNumber(4),
+               GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"), NewMethod(),
+               SetVariable()});
+}
 std::vector<uint8_t> NewBitmap(double w, double h, bool transparent, double fill) {
-  return Join({PushString("bd"), PushNumber(fill), PushNumber(transparent ? 1 : 0), PushNumber(h), PushNumber(w),
-               PushNumber(4), GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
-               NewMethod(), SetVariable()});
+  return NewBitmap(w, h, transparent, PushNumber(fill));
+}
+
+// 0xAARRGGBB pushed exactly: a single-precision number holds no alpha but 0
+// and 255 with every colour.
+std::vector<uint8_t> Argb(uint32_t alpha, uint32_t rgb) {
+  return Join({PushNumber(alpha), PushNumber(16777216), Multiply(), PushNumber(rgb), Add()});
 }
 
 // new flash.geom.Rectangle(x, y, w, h) or Point(x, y), left on the stack.
@@ -233,6 +261,137 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
   EXPECT_NEAR(At(after, 55, 55)[2], 128, 2);
   EXPECT_NEAR(At(after, 55, 55)[3], 128, 2);
   EXPECT_EQ(At(after, 55, 55)[0], 0);
+}
+
+TEST(ScriptBitmaps, ColoursGivenAsObjectsConvertThroughTheirValue) {
+  // new BitmapData(10, 10, false, new Date(0xFF0000FF as a 32-bit integer)): a date converts to
+  // its time, which is opaque blue; an object through its valueOf.
+  const auto attach = Join({PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+                            PushString("attachBitmap"), CallMethod(), Pop()});
+  auto withFill = [&](const std::vector<uint8_t>& fill) {
+    return Scripted(Join({PushString("bd"), fill, PushNumber(0), PushNumber(10), PushNumber(10), PushNumber(4),
+                          GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
+                          NewMethod(), SetVariable(), attach}));
+  };
+  const auto date = Render(withFill(Join({PushNumber(-16776961), PushNumber(1), PushString("Date"), NewObject()})));
+  EXPECT_EQ(At(date, 5, 5)[0], 255);
+  EXPECT_EQ(At(date, 5, 5)[1], 0);
+  const auto valued = Render(withFill(Join({PushString("valueOf"),
+                                            DefineFunction2("", Join({PushNumber(-256), Return()})), PushNumber(1),
+                                            InitObject()})));
+  EXPECT_EQ(At(valued, 5, 5)[0], 0) << "0xFFFFFF00, yellow";
+  EXPECT_EQ(At(valued, 5, 5)[1], 255);
+  EXPECT_EQ(At(valued, 5, 5)[2], 255);
+}
+
+TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
+  // A clip "a" at (60, 60), scaled 300 %, with a red 10 x 10 square drawn
+  // at (0, 0); bd (40 x 40, transparent, empty) draws it as it is, then
+  // through translate(20, 0) into the rectangle (0, 0, 25, 40); a is removed
+  // and bd shown at (0, 0).
+  const auto script = Join(
+      {Call("", "createEmptyMovieClip", {"a", 1.0}), SetMember("a", "_x", 60), SetMember("a", "_xscale", 300),
+       Call("a", "beginFill", {double(0xFF0000)}), Call("a", "moveTo", {0.0, 0.0}), Call("a", "lineTo", {10.0, 0.0}),
+       Call("a", "lineTo", {10.0, 10.0}), Call("a", "lineTo", {0.0, 10.0}), Call("a", "endFill", {}),
+       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), PushString("m"), PushNumber(0),
+       GetVariable("flash"), PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
+       Call("m", "translate", {20.0, 0.0}),
+       OnBitmap("draw",
+                Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0), GetVariable("m"),
+                      GetVariable("a")}),
+                5),
+       Call("a", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto px = Render(Scripted(script));
+  EXPECT_EQ(At(px, 5, 5)[2], 255) << "the square where it is in the clip, unscaled";
+  EXPECT_EQ(At(px, 5, 5)[3], 255);
+  EXPECT_EQ(At(px, 15, 5)[3], 0) << "not three times as wide";
+  EXPECT_EQ(At(px, 22, 5)[2], 255) << "moved by the matrix";
+  EXPECT_EQ(At(px, 27, 5)[3], 0) << "cut at the rectangle";
+  EXPECT_EQ(At(px, 65, 5)[3], 0) << "the clip itself is gone";
+
+  // A small gradient far below the clip's origin, turned upright: green
+  // above it, blue below, wherever it is drawn.
+  const auto box = Join({PushString("r"), PushNumber(-1.57), PushString("h"), PushNumber(10), PushString("w"),
+                         PushNumber(10), PushString("y"), PushNumber(25), PushString("x"), PushNumber(0),
+                         PushString("matrixType"), PushString("box"), PushNumber(6), InitObject()});
+  const auto gradient = Join(
+      {Call("", "createEmptyMovieClip", {"g", 1.0}), box, PushNumber(255), PushNumber(0), PushNumber(2), InitArray(),
+       PushNumber(100), PushNumber(100), PushNumber(2), InitArray(), PushNumber(0x00FF00), PushNumber(0x0000FF),
+       PushNumber(2), InitArray(), PushString("linear"), PushNumber(5), GetVariable("g"),
+       PushString("beginGradientFill"), CallMethod(), Pop(), Call("g", "lineTo", {40.0, 0.0}),
+       Call("g", "lineTo", {40.0, 40.0}), Call("g", "lineTo", {0.0, 40.0}), Call("g", "lineTo", {0.0, 0.0}),
+       Call("g", "endFill", {}), NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("g"), 1),
+       Call("g", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
+       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto drawn = Render(Scripted(gradient));
+  EXPECT_EQ(At(drawn, 20, 5)[1], 255);
+  EXPECT_EQ(At(drawn, 20, 5)[0], 0);
+  EXPECT_EQ(At(drawn, 20, 38)[0], 255);
+  EXPECT_EQ(At(drawn, 20, 38)[1], 0);
+}
+
+TEST(ScriptBitmaps, DrawKeepsTheSourcesMaskAndTakesOtherBitmaps) {
+  auto rect = [](const char* clip, double w) {
+    return Join({Call(clip, "beginFill", {double(0xFF0000)}), Call(clip, "lineTo", {w, 0.0}),
+                 Call(clip, "lineTo", {w, 20.0}), Call(clip, "lineTo", {0.0, 20.0}), Call(clip, "endFill", {})});
+  };
+  // a (20 x 20, red) masked by m (its left half); bd draws a, then m (a
+  // mask, which draws nothing); bd2 draws bd moved 20 pixels right and is
+  // shown 50 pixels down.
+  const auto script = Join(
+      {Call("", "createEmptyMovieClip", {"a", 1.0}), rect("a", 20), Call("", "createEmptyMovieClip", {"m", 2.0}),
+       rect("m", 10), GetVariable("m"), PushNumber(1), GetVariable("a"), PushString("setMask"), CallMethod(), Pop(),
+       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), OnBitmap("draw", GetVariable("m"), 1),
+       NewBitmap(40, 40, true, PushNumber(0), "bd2"), PushString("t"), PushNumber(0), GetVariable("flash"),
+       PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
+       Call("t", "translate", {20.0, 0.0}), GetVariable("t"), GetVariable("bd"), PushNumber(2), GetVariable("bd2"),
+       PushString("draw"), CallMethod(), Pop(), Call("a", "removeMovieClip", {}), Call("m", "removeMovieClip", {}),
+       PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
+       CallMethod(), Pop(), Call("", "createEmptyMovieClip", {"holder", 3.0}), SetMember("holder", "_y", 50),
+       PushNumber(1), GetVariable("bd2"), PushNumber(2), GetVariable("holder"), PushString("attachBitmap"),
+       CallMethod(), Pop()});
+  const auto px = Render(Scripted(script));
+  EXPECT_EQ(At(px, 5, 5)[2], 255) << "inside the mask";
+  EXPECT_EQ(At(px, 15, 5)[3], 0) << "outside it, and the mask itself drew nothing";
+  EXPECT_EQ(At(px, 25, 55)[2], 255) << "the other bitmap, moved";
+  EXPECT_EQ(At(px, 5, 55)[3], 0);
+  EXPECT_EQ(At(px, 35, 55)[3], 0);
+}
+
+TEST(ScriptBitmaps, CopyPixelsReplacesMergesOrTakesAlphaFromAThirdBitmap) {
+  // A half-transparent green source copied over a red destination of 10 x 10,
+  // shown at (0, 0); premultiplied B, G, R, A at (5, 5).
+  struct Case {
+    const char* what;
+    bool transparent;
+    std::vector<uint8_t> extra;  // alphaBitmap, alphaPoint, mergeAlpha, last first
+    int extras;
+    uint8_t b, g, r, a;
+  };
+  const auto origin = Geom("Point", {0, 0});
+  const Case cases[] = {
+      {"replaced, alpha included", true, {}, 0, 0, 128, 0, 128},
+      {"merged over", true, Join({PushNumber(1), PushNumber(0), PushNumber(0)}), 3, 0, 128, 127, 255},
+      {"an opaque destination is always lain over", false, {}, 0, 0, 128, 127, 255},
+      {"the alpha bitmap's nothing copies nothing", true, Join({PushNumber(0), origin, GetVariable("al")}), 2, 0, 0, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto script = Join(
+        {NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)), NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"),
+         NewBitmap(10, 10, true, PushNumber(0), "al"), c.extra, Geom("Point", {0, 0}), Geom("Rectangle", {0, 0, 10, 10}),
+         GetVariable("src"), PushNumber(3 + c.extras), GetVariable("bd"), PushString("copyPixels"), CallMethod(),
+         Pop(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
+         CallMethod(), Pop()});
+    const auto px = Render(Scripted(script));
+    const uint8_t* p = At(px, 5, 5);
+    EXPECT_NEAR(p[0], c.b, 1);
+    EXPECT_NEAR(p[1], c.g, 1);
+    EXPECT_NEAR(p[2], c.r, 1);
+    EXPECT_NEAR(p[3], c.a, 1);
+  }
 }
 
 TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {

@@ -23,6 +23,12 @@ struct MorphFrame {
 };
 
 struct Clip {
+  // Set on the root of a movie loaded over a level or a clip: the loaded
+  // movie's dictionary lives as long as the clip that shows it. Declared
+  // first, so it goes after the children that point into it.
+  std::shared_ptr<const MovieData> loaded;
+  unsigned loadGeneration = 0;  // how many loads led to the movie it shows
+
   std::shared_ptr<const Character> character;  // null for the root
   uint16_t characterId = 0;
   int depth = 0;
@@ -42,6 +48,9 @@ struct Clip {
   std::optional<bool> focusRect;
   Clip* parent = nullptr;
   uint64_t serial = 0;  // identifies the clip in queued work
+  // The dictionary its character and its timeline's characters come from:
+  // the stage's movie, or one loaded into a level or a clip.
+  const MovieData* movie = nullptr;
 
   // Sprites and the root.
   const Timeline* timeline = nullptr;

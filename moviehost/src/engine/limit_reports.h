@@ -8,7 +8,7 @@ namespace SWF::engine {
 
 class LimitReports {
  public:
-  enum Kind { kScriptMemory, kScriptSteps, kCallDepth, kAdvance, kDrawing, kOutOfMemory, kKinds };
+  enum Kind { kScriptMemory, kScriptSteps, kCallDepth, kAdvance, kDrawing, kOutOfMemory, kLoadRefused, kKinds };
 
   explicit LimitReports(std::string movie) : movie_(std::move(movie)) {}
   void Once(Kind kind, const std::string& what);

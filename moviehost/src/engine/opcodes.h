@@ -38,6 +38,7 @@ enum class Op : uint8_t {
   kRandomNumber = 0x30,
   kGetTime = 0x34,
   kDelete = 0x3A,
+  kDelete2 = 0x3B,
   kDefineLocal = 0x3C,
   kCallFunction = 0x3D,
   kReturn = 0x3E,
@@ -71,6 +72,7 @@ enum class Op : uint8_t {
   kStrictEquals = 0x66,
   kGreater = 0x67,
   kGotoFrame = 0x81,
+  kGetUrl = 0x83,
   kStoreRegister = 0x87,
   kConstantPool = 0x88,
   kSetTarget = 0x8B,
@@ -80,6 +82,7 @@ enum class Op : uint8_t {
   kJump = 0x99,
   kDefineFunction = 0x9B,
   kIf = 0x9D,
+  kGetUrl2 = 0x9A,
   kGotoFrame2 = 0x9F,
 };
 

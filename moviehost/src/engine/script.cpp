@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/bitmap_ops.h"
+#include "engine/bitmap_shape.h"
 #include "engine/color_object.h"
 #include "engine/drawing.h"
 #include "engine/script_filters.h"
@@ -112,7 +114,7 @@ class Interpreter {
       : s_(script),
         stage_(script.stage_),
         memory_(script.memory_),
-        version_(script.stage_.Data().version),
+        version_(clip.movie ? clip.movie->version : script.stage_.Data().version),
         depth_(depth),
         scope_{locals, clip.serial, clip.serial} {}
   // What the stack, the registers and the pool held goes with the run.
@@ -185,12 +187,18 @@ class Interpreter {
   // ---- values and the stack ----
   // An object converts through its own valueOf or toString when it has one.
   double Num(const Value& v) {
-    if (auto* o = std::get_if<ObjectRef>(&v))
+    if (auto* o = std::get_if<ObjectRef>(&v)) {
       if (const Value f = o->obj->Get("valueOf"); std::holds_alternative<FunctionRef>(f)) {
         const Value r = Invoke(f, v, {});
         return std::holds_alternative<ObjectRef>(r) ? NAN : ToNumber(r, version_);
       }
+      if (o->obj->Kind() == "Date") return o->obj->Time();
+    }
     return ToNumber(v, version_);
+  }
+  // As a 32-bit integer, an object through its valueOf.
+  int32_t Int32(const Value& v) {
+    return std::holds_alternative<ObjectRef>(v) ? ToInt32(Value(Num(v)), version_) : ToInt32(v, version_);
   }
   std::string Str(const Value& v) {
     if (auto* o = std::get_if<ObjectRef>(&v))
@@ -247,7 +255,7 @@ class Interpreter {
     std::string rest = path;
     if (rest.empty()) return c;
     if (rest[0] == '/') {
-      c = &stage_.Root();
+      c = &Stage::RootOf(*c);
       rest = rest.substr(1);
     }
     size_t pos = 0;
@@ -255,8 +263,10 @@ class Interpreter {
       size_t next = rest.find_first_of("./:", pos);
       if (next == std::string::npos) next = rest.size();
       const std::string part = rest.substr(pos, next - pos);
-      if (part == "_root" || part == "_level0") {
-        c = &stage_.Root();
+      if (part == "_root") {
+        c = &Stage::RootOf(*c);
+      } else if (const int level = LevelName(part); level >= 0) {
+        c = stage_.LevelRoot(level);
       } else if (part == "_parent" || part == "..") {
         c = c->parent;
       } else if (part == "this" || part.empty()) {
@@ -267,6 +277,17 @@ class Interpreter {
       pos = next + 1;
     }
     return c;
+  }
+
+  // n for "_levelN", else -1.
+  static int LevelName(const std::string& name) {
+    if (name.size() < 7 || name.size() > 12 || Lower(name.substr(0, 6)) != "_level") return -1;
+    int n = 0;
+    for (size_t i = 6; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+      n = n * 10 + (name[i] - '0');
+    }
+    return n;
   }
 
   static Clip* Child(Clip& c, const std::string& name) {
@@ -282,6 +303,8 @@ class Interpreter {
 
   Value Property(Clip& c, const std::string& rawName) {
     const std::string name = Lower(rawName);
+    // Plain names, most of what scripts read, are none of the built-in ones.
+    if (name.empty() || name[0] != '_') return OwnProperty(c, rawName, name);
     const Parts p = Decompose(c.matrix);
     if (name == "_x") return p.x;
     if (name == "_y") return p.y;
@@ -308,11 +331,17 @@ class Interpreter {
       return name == "_xmouse" ? lx / 20 : ly / 20;
     }
     if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
-    if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
     if (name == "_focusrect") {
       if (c.focusRect) return *c.focusRect;
       return c.parent ? Value(Null{}) : Value(true);
     }
+    return OwnProperty(c, rawName, name);
+  }
+
+  // The clip's filters, a text field's property, a child by its name, or a
+  // variable.
+  Value OwnProperty(Clip& c, const std::string& rawName, const std::string& name) {
+    if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
     if (c.field)
       if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
     if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
@@ -323,6 +352,7 @@ class Interpreter {
 
   void SetProperty(Clip& c, const std::string& rawName, const Value& v) {
     const std::string name = Lower(rawName);
+    if (name.empty() || name[0] != '_') return SetOwnProperty(c, rawName, name, v);
     Parts p = Decompose(c.matrix);
     const double n = Num(v);
     auto setParts = [&](double& field) {
@@ -345,17 +375,20 @@ class Interpreter {
       c.visible = Truthy(v);
       return;
     }
-    if (name == "filters" && version_ >= 8) {
-      c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
-      return;
-    }
     if (name == "_focusrect") {
       // Null leaves a clip to the movie's own setting, the root's.
       if (std::holds_alternative<Null>(v) || std::holds_alternative<Undefined>(v)) c.focusRect.reset();
       else c.focusRect = Truthy(v);
       return;
     }
-    if (!name.empty() && name[0] == '_') return;  // other properties are read-only here
+    // Other properties are read-only here.
+  }
+
+  void SetOwnProperty(Clip& c, const std::string& rawName, const std::string& name, const Value& v) {
+    if (name == "filters" && version_ >= 8) {
+      c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
+      return;
+    }
     if (c.field && SetFieldProperty(c, name, v)) return;
     auto& vars = s_.variables_[c.serial];
     auto it = vars.find(rawName);
@@ -562,11 +595,18 @@ class Interpreter {
   Value Lookup(const std::string& path) {
     if (scope_.locals)
       if (const Value* v = scope_.locals->Find(path)) return *v;
-    if (path == "_root" || path == "_level0") return ClipRef{stage_.Root().serial};
+    if (path == "_root")
+      if (Clip* c = Target()) return ClipRef{Stage::RootOf(*c).serial};
+    if (const int level = LevelName(path); level >= 0) {
+      Clip* root = stage_.LevelRoot(level);
+      return root ? Value(ClipRef{root->serial}) : Value(Undefined{});
+    }
     if (path == "this")
       return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
-    // The flash package came with version 8 movies, TextFormat with version 6.
-    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "TextFormat" || version_ >= 6))
+    // The flash package came with version 8 movies, MovieClipLoader with 7,
+    // TextFormat with 6.
+    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "MovieClipLoader" || version_ >= 7) &&
+        (path != "TextFormat" || version_ >= 6))
       return Builtin{path};
     if (path == "NaN") return NAN;
     if (path == "Infinity") return INFINITY;
@@ -688,6 +728,8 @@ class Interpreter {
     else if (m == "getdepth") return double(c.depth - kScriptDepths);
     else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
     else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
+    else if (m == "loadmovie" && !args.empty()) LoadInto(c, Str(args[0]), 0);
+    else if (m == "unloadmovie") LoadInto(c, "", 0);
     else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
     else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
     else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
@@ -820,6 +862,19 @@ class Interpreter {
             h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
   }
 
+  // A flash.geom.Matrix as it stands, in pixels; a part the object lacks is
+  // the identity's, and anything but an object is the identity.
+  format::Matrix GeomMatrix(const Value& v) {
+    auto* m = std::get_if<ObjectRef>(&v);
+    if (!m) return {};
+    auto num = [&](const char* name, double otherwise) {
+      const Value part = m->obj->Get(name);
+      const double n = std::holds_alternative<Undefined>(part) ? otherwise : Num(part);
+      return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
+    };
+    return {num("a", 1), num("b", 0), num("c", 0), num("d", 1), num("tx", 0), num("ty", 0)};
+  }
+
   // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
   // matrix takes the bitmap's pixels to the clip's, as flash.geom.Matrix.
   std::optional<format::FillStyle> BitmapFill(const std::vector<Value>& args) {
@@ -827,18 +882,8 @@ class Interpreter {
     format::FillStyle fill;
     fill.kind = format::FillStyle::Kind::Bitmap;
     fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
-    fill.matrix = {20, 0, 0, 20, 0, 0};
-    if (args.size() > 1)
-      if (auto* m = std::get_if<ObjectRef>(&args[1])) {
-        // A part the object lacks is the identity's.
-        auto num = [&](const char* name, double otherwise) {
-          const Value v = m->obj->Get(name);
-          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
-          return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
-        };
-        fill.matrix = {num("a", 1) * 20, num("b", 0) * 20,  num("c", 0) * 20,
-                       num("d", 1) * 20, num("tx", 0) * 20, num("ty", 0) * 20};
-      }
+    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+    fill.matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
     fill.repeat = args.size() < 3 || std::holds_alternative<Undefined>(args[2]) || Truthy(args[2]);
     fill.smooth = args.size() > 3 && Truthy(args[3]);
     return fill;
@@ -911,6 +956,7 @@ class Interpreter {
     if (auto* o = std::get_if<ObjectRef>(&object)) {
       const Value own = o->obj->Get(method);
       if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+      if (o->obj->Kind() == "MovieClipLoader") return CallLoaderMethod(o->obj, m, args);
       return CallObjectMethod(*o->obj, m, args);
     }
     Clip* c = ClipOf(object);
@@ -930,8 +976,11 @@ class Interpreter {
 
   // ---- objects ----
   static bool IsGlobalClass(const std::string& name) {
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "TextFormat" ||
-           name == "Color" || name == "Selection";
+    // All begin with a capital but the flash package: most names are let
+    // through at the first letter.
+    if (name.empty() || (!std::isupper(static_cast<unsigned char>(name[0])) && name[0] != 'f')) return false;
+    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader" ||
+           name == "Date" || name == "TextFormat" || name == "Color" || name == "Selection";
   }
   std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
     return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
@@ -953,7 +1002,7 @@ class Interpreter {
       const std::string path = b->name + "." + name;
       static const char* const kPackages[] = {
           "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
-          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData"};
+          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData", "flash.geom.ColorTransform"};
       for (const char* k : kPackages)
         if (path == k) return Builtin{path};
       if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};
@@ -1009,6 +1058,15 @@ class Interpreter {
     if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
     if (b->name == "flash.geom.Rectangle")
       return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    if (b->name == "flash.geom.ColorTransform")
+      return fields("ColorTransform", {{"redMultiplier", 1},
+                                       {"greenMultiplier", 1},
+                                       {"blueMultiplier", 1},
+                                       {"alphaMultiplier", 1},
+                                       {"redOffset", 0},
+                                       {"greenOffset", 0},
+                                       {"blueOffset", 0},
+                                       {"alphaOffset", 0}});
     if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
     if (b->name == "TextFormat") {
       auto o = MakeObject("TextFormat");
@@ -1018,9 +1076,107 @@ class Interpreter {
     if (b->name == "Color") return MakeColor(args);
     if (b->name.rfind("flash.filters.", 0) == 0)
       return MakeFilter(b->name.substr(14), args, Maker(), [this](const Value& v) { return Num(v); });
+    if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
+    if (b->name == "Date" && !args.empty()) {
+      // Only a date from its time in milliseconds: the player's clock is no input here.
+      auto date = MakeObject("Date");
+      date->SetTime(std::trunc(Num(args[0])));
+      return ObjectRef{date};
+    }
     return Undefined{};
   }
 
+  // ---- loading ----
+  // How many loads led to the movie the running script belongs to.
+  unsigned Generation() {
+    for (const Clip* c = This(); c; c = c->parent)
+      if (c->loaded) return c->loadGeneration;
+    return 0;
+  }
+
+  // A load into `c` (into a level's root: over that level); an empty url
+  // unloads. `ticket` names a MovieClipLoader's request.
+  bool LoadInto(Clip& c, const std::string& url, uint64_t ticket) {
+    return stage_.RequestLoad({url, -1, c.serial, Generation(), ticket});
+  }
+
+  // getURL and loadMovie: to "_levelN" a load over that level, with the
+  // target flag a load into that clip. Anything else would open a page in a
+  // browser, or send a command to the host, neither of which the player does.
+  void LoadOrOpen(const std::string& url, const Value& target, bool clipTarget) {
+    const std::string t = Str(target);
+    if (const int level = LevelName(t); level >= 0) {
+      stage_.RequestLoad({url, level, 0, Generation(), 0});
+      return;
+    }
+    if (!clipTarget) return;
+    Clip* c = ClipOf(target);
+    if (!c) c = Resolve(t, Target());
+    if (c) LoadInto(*c, url, 0);
+  }
+
+  // MovieClipLoader: loadClip(url, target) loads as loadMovie does, then
+  // tells the loader and its listeners how it went (see Notify).
+  Value CallLoaderMethod(const std::shared_ptr<ScriptObject>& o, const std::string& m, const std::vector<Value>& args) {
+    auto where = [&](const Value& v, int& level) -> Clip* {
+      level = -1;
+      if (std::holds_alternative<double>(v)) {
+        const double n = Num(v);
+        if (n >= 0 && n <= 1e6) level = int(n);
+        return nullptr;
+      }
+      if ((level = LevelName(Str(v))) >= 0) return nullptr;
+      Clip* c = ClipOf(v);
+      return c ? c : Resolve(Str(v), Target());
+    };
+    int level;
+    if (m == "loadclip" && args.size() >= 2) {
+      Clip* c = where(args[1], level);
+      if (!c && level < 0) return false;
+      const uint64_t ticket = s_.nextTicket_++;
+      s_.loaders_[ticket] = o;
+      if (stage_.RequestLoad({Str(args[0]), level, c ? c->serial : 0, Generation(), ticket})) return true;
+      s_.loaders_.erase(ticket);
+      return false;
+    }
+    if (m == "unloadclip" && !args.empty()) {
+      Clip* c = where(args[0], level);
+      return (c || level >= 0) && stage_.RequestLoad({"", level, c ? c->serial : 0, Generation(), 0});
+    }
+    if (m == "addlistener" && !args.empty()) {
+      Value list = o->Get("_listeners");
+      if (!std::holds_alternative<ObjectRef>(list)) {
+        list = ObjectRef{MakeObject("Array")};
+        o->Set("_listeners", list);
+      }
+      std::get<ObjectRef>(list).obj->Append(args[0]);
+      return true;
+    }
+    return Undefined{};
+  }
+
+ public:
+  // Tells a MovieClipLoader and its listeners that its load is done:
+  // onLoadStart, onLoadComplete and onLoadInit with the clip that shows it,
+  // or onLoadError with the target and "URLNotFound".
+  void Notify(const std::shared_ptr<ScriptObject>& loader, Clip* target, bool loaded) {
+    std::vector<Value> audience{ObjectRef{loader}};
+    const Value list = loader->Get("_listeners");
+    if (auto* l = std::get_if<ObjectRef>(&list); l && l->obj->IsArray())
+      for (const auto& v : l->obj->Elements()) audience.push_back(v);
+    const Value clip = target ? Value(ClipRef{target->serial}) : Value(Undefined{});
+    auto tell = [&](const char* event, const std::vector<Value>& args) {
+      for (const auto& who : audience)
+        if (const Value fn = Member(who, event); std::holds_alternative<FunctionRef>(fn)) Invoke(fn, who, args);
+    };
+    if (!loaded) {
+      tell("onLoadError", {clip, std::string("URLNotFound")});
+      return;
+    }
+    for (const char* event : {"onLoadStart", "onLoadComplete", "onLoadInit"}) tell(event, {clip});
+  }
+
+ private:
   // ---- bitmaps ----
   static constexpr int kMaxBitmapSide = 2880;
 
@@ -1045,7 +1201,7 @@ class Interpreter {
     const double w = args.size() > 0 ? Num(args[0]) : NAN, h = args.size() > 1 ? Num(args[1]) : NAN;
     if (!(w >= 1 && w <= kMaxBitmapSide && h >= 1 && h <= kMaxBitmapSide)) return Undefined{};
     const bool transparent = args.size() < 3 || Truthy(args[2]);
-    const uint32_t fill = args.size() > 3 ? uint32_t(ToInt32(args[3], version_)) : 0xFFFFFFFFu;
+    const uint32_t fill = args.size() > 3 ? uint32_t(Int32(args[3])) : 0xFFFFFFFFu;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     memory_.Charge(bytes);
     s_.stored_ += bytes;
@@ -1063,9 +1219,11 @@ class Interpreter {
   // BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
   // under that name.
   Value LoadBitmap(const std::string& name) {
-    const auto& exports = stage_.Data().exports;
+    Clip* c = Target();
+    if (!c) return Undefined{};
+    const auto& exports = c->movie->exports;
     auto it = exports.find(name);
-    const Bitmap* from = it == exports.end() ? nullptr : stage_.FindBitmap(it->second);
+    const Bitmap* from = it == exports.end() ? nullptr : Stage::MovieBitmap(*c->movie, it->second);
     if (!from || from->pixels.empty()) return Undefined{};
     const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
     if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
@@ -1090,6 +1248,14 @@ class Interpreter {
     return x0 < x1 && y0 < y1;
   }
 
+  // A point object's x and y; false unless both are finite.
+  bool Where(const Value& point, double& x, double& y) {
+    auto* o = std::get_if<ObjectRef>(&point);
+    if (!o) return false;
+    x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
+    return std::isfinite(x) && std::isfinite(y);
+  }
+
   Value CallBitmapMethod(ScriptObject& o, Bitmap& b, const std::string& m, const std::vector<Value>& args) {
     const bool transparent = Truthy(o.Get("transparent"));
     auto num = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
@@ -1097,7 +1263,7 @@ class Interpreter {
       if (!(x >= 0 && x < b.width && y >= 0 && y < b.height)) return nullptr;
       return &b.pixels[size_t(y) * b.width + size_t(x)];
     };
-    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(ToInt32(args[i], version_)) : 0u; };
+    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(Int32(args[i])) : 0u; };
     if (m == "clone") {
       const Value copy = MakeBitmapData({double(b.width), double(b.height), transparent, 0.0});
       if (Bitmap* to = BitmapOf(copy)) to->pixels = b.pixels;
@@ -1128,27 +1294,64 @@ class Interpreter {
     } else if (m == "getpixel32") {
       const uint32_t* p = pixel(num(0), num(1));
       return p ? double(int32_t(Straight(*p))) : 0.0;
+    } else if (m == "draw" && !args.empty()) {
+      DrawOnto(b, args);
     } else if (m == "copypixels" && args.size() >= 3) {
-      // copyPixels(source, sourceRect, destPoint): the pixels as they are,
-      // alpha included, cut to both bitmaps.
+      // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint,
+      // mergeAlpha), cut to both bitmaps.
       const Bitmap* from = BitmapOf(args[0]);
-      auto* at = std::get_if<ObjectRef>(&args[2]);
       int x0, y0, x1, y1;
-      if (!from || !at || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
-      const double dx = Num(at->obj->Get("x")), dy = Num(at->obj->Get("y"));
-      if (!std::isfinite(dx) || !std::isfinite(dy)) return Undefined{};
-      // Rows are copied through a buffer: source and destination may be one bitmap.
-      std::vector<uint32_t> row;
-      for (int y = y0; y < y1; ++y) {
-        const double ty = dy + (y - y0);
-        if (ty < 0 || ty >= b.height) continue;
-        row.assign(&from->pixels[size_t(y) * from->width + x0], &from->pixels[size_t(y) * from->width + x1]);
-        for (int x = x0; x < x1; ++x)
-          if (uint32_t* p = pixel(dx + (x - x0), ty))
-            *p = transparent ? row[size_t(x - x0)] : row[size_t(x - x0)] | 0xFF000000u;
-      }
+      double dx, dy;
+      if (!from || !Where(args[2], dx, dy) || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
+      CopyOptions options;
+      options.transparent = transparent;
+      options.merge = args.size() > 5 && Truthy(args[5]);
+      double ax = 0, ay = 0;
+      if (args.size() > 3 && (options.alpha = BitmapOf(args[3])) && args.size() > 4) Where(args[4], ax, ay);
+      auto clamp = [](double v) { return int(std::clamp(std::floor(v), -1e6, 1e6)); };
+      options.alphaX = clamp(ax), options.alphaY = clamp(ay);
+      CopyPixels(*from, x0, y0, x1, y1, b, clamp(dx), clamp(dy), options);
     }
     return Undefined{};
+  }
+
+  // draw(source, matrix, colorTransform, blendMode, clipRect): a clip as it
+  // is in itself (its own transform, colour transform and visibility left
+  // out), or another bitmap, drawn over the pixels, through the matrix
+  // (pixels, as flash.geom.Matrix), inside the rectangle. Costs steps by the
+  // pixels.
+  void DrawOnto(Bitmap& b, const std::vector<Value>& args) {
+    Clip* source = ClipOf(args[0]);
+    // Another bitmap is drawn as a clip showing it would be.
+    Clip picture;
+    if (const Bitmap* other = BitmapOf(args[0]); other && other != &b && !other->pixels.empty()) {
+      picture.drawing = std::make_unique<Drawing>();
+      DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height,
+                     false);
+      source = &picture;
+    }
+    if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
+    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+    format::ColorTransform cx;
+    if (args.size() > 2)
+      if (auto* o = std::get_if<ObjectRef>(&args[2])) {
+        auto part = [&](const char* name, double otherwise, double scale) {
+          const Value v = o->obj->Get(name);
+          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
+          return int32_t(std::isfinite(n) ? std::clamp(n * scale, -1e6, 1e6) : 0.0);
+        };
+        cx = {part("redMultiplier", 1, 256),  part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
+              part("alphaMultiplier", 1, 256), part("redOffset", 0, 1),         part("greenOffset", 0, 1),
+              part("blueOffset", 0, 1),        part("alphaOffset", 0, 1)};
+      }
+    std::optional<format::Rect> area;
+    int x0, y0, x1, y1;
+    if (args.size() > 4 && std::holds_alternative<ObjectRef>(args[4])) {
+      if (!Area(args[4], b, x0, y0, x1, y1)) return;
+      area = format::Rect{x0, x1, y0, y1};
+    }
+    constexpr double k = 1.0 / 20;  // the clip's twips to pixels
+    stage_.PaintClip(*source, b, m * format::Matrix{k, 0, 0, k, 0, 0}, cx, area);
   }
 
   // attachBitmap(bitmap, depth, snapping, smoothing): a clip at that depth
@@ -1161,25 +1364,11 @@ class Interpreter {
     Clip* made = stage_.CreateEmptyClip(parent, "", StageDepth(depth));
     if (!made) return Undefined{};
     s_.ChargeMadeClip(*made);
-    format::FillStyle fill;
-    fill.kind = format::FillStyle::Kind::Bitmap;
-    fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
-    fill.matrix = {20, 0, 0, 20, 0, 0};
-    fill.smooth = args.size() > 3 && Truthy(args[3]);
     made->drawing = std::make_unique<Drawing>();
-    DrawRect(*made->drawing, fill, b->width, b->height);
+    DrawBitmapRect(*made->drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), b->width, b->height,
+                   args.size() > 3 && Truthy(args[3]));
     s_.ChargeContent(*made);
     return Undefined{};
-  }
-
-  static void DrawRect(Drawing& d, const format::FillStyle& fill, int w, int h) {
-    d.BeginFill(fill);
-    d.MoveTo({0, 0});
-    d.LineTo({w * 20, 0});
-    d.LineTo({w * 20, h * 20});
-    d.LineTo({0, h * 20});
-    d.LineTo({0, 0});
-    d.EndFill();
   }
 
   Value CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
@@ -1278,7 +1467,7 @@ class Interpreter {
       if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
       if (f->preload & 0x04) ++reg;
       if (f->preload & 0x10) ++reg;
-      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{stage_.Root().serial});
+      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{Stage::RootOf(*home).serial});
       if (f->preload & 0x80)
         inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
     }
@@ -1555,6 +1744,22 @@ class Interpreter {
     Clip* source = Resolve(Str(Pop()), Target());
     if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
   }
+  void GetUrl(Step& step) {
+    const std::string url = step.args.String();
+    const std::string target = step.args.String();
+    LoadOrOpen(url, target, false);
+  }
+  // Flags: 0x40 the target is a clip, 0x80 load variables (not in the subset).
+  void GetUrl2(Step& step) {
+    const uint8_t flags = step.args.U8();
+    const Value target = Pop();
+    const std::string url = Str(Pop());
+    if (!(flags & 0x80)) LoadOrOpen(url, target, flags & 0x40);
+  }
+  void Delete2(Step&) {
+    auto [clip, name] = Split(Str(Pop()));
+    Push(clip && s_.DeleteVariable(clip->serial, name));
+  }
   void RemoveSprite(Step&) {
     if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
   }
@@ -1773,6 +1978,7 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kInitObject, "InitObject", &I::InitObject);
     set(Op::kTypeOf, "TypeOf", &I::TypeOf);
     set(Op::kDelete, "Delete", &I::Delete);
+    set(Op::kDelete2, "Delete2", &I::Delete2);
     set(Op::kEnumerate2, "Enumerate2", &I::Enumerate2);
     set(Op::kInstanceOf, "InstanceOf", &I::InstanceOf);
     set(Op::kBitAnd, "BitAnd", &I::BitAnd);
@@ -1784,6 +1990,8 @@ const std::array<Interpreter::Action, 256>& Interpreter::Table() {
     set(Op::kStrictEquals, "StrictEquals", &I::StrictEquals);
     set(Op::kGreater, "Greater", &I::Greater);
     set(Op::kGotoFrame, "GotoFrame", &I::GotoFrame);
+    set(Op::kGetUrl, "GetURL", &I::GetUrl);
+    set(Op::kGetUrl2, "GetURL2", &I::GetUrl2);
     set(Op::kStoreRegister, "StoreRegister", &I::StoreRegister);
     set(Op::kConstantPool, "ConstantPool", &I::ConstantPool);
     set(Op::kSetTarget, "SetTarget", &I::SetTarget);
@@ -1804,6 +2012,27 @@ Script::Script(Stage& stage, platform::TickCounter& ticks, LimitReports& reports
   stage_.SetActionRunner([this](Stage&, Clip& clip, std::span<const uint8_t> actions) { Run(clip, actions); });
   stage_.SetForgetHook([this](uint64_t serial) { ForgetClip(serial); });
   stage_.SetEnterFrameHook([this] { EnterFrame(); });
+  stage_.SetLoadHook([this](uint64_t ticket, Clip* clip, const std::string& error) { LoadDone(ticket, clip, error); });
+}
+
+void Script::LoadDone(uint64_t ticket, Clip* clip, const std::string& error) {
+  auto it = loaders_.find(ticket);
+  if (it == loaders_.end()) return;
+  const std::shared_ptr<ScriptObject> loader = std::move(it->second);
+  loaders_.erase(it);
+  Guarded([&] { Interpreter(*this, stage_.Root(), 0, nullptr).Notify(loader, clip, error.empty()); });
+}
+
+bool Script::DeleteVariable(uint64_t serial, const std::string& name) {
+  auto vars = variables_.find(serial);
+  if (vars == variables_.end()) return false;
+  auto it = vars->second.find(name);
+  if (it == vars->second.end()) return false;
+  const size_t bytes = kNodeBytes + name.size() + Bytes(it->second);
+  memory_.Release(bytes);
+  stored_ -= bytes;
+  vars->second.erase(it);
+  return true;
 }
 
 void Script::Run(Clip& clip, std::span<const uint8_t> actions) {
@@ -1852,6 +2081,7 @@ void Script::Stop(LimitReports::Kind kind, const std::string& why) {
     if (Clip* c = stage_.Find(serial); c && bytes.drawing) c->drawing.reset();
   variables_.clear();
   clipBytes_.clear();
+  loaders_.clear();
   memory_.Release(stored_);
   stored_ = 0;
   dragged_ = 0;

@@ -2,7 +2,8 @@
 // frame labels, variables and clip properties, arithmetic, comparisons,
 // jumps, functions as values, the mouse and startDrag, empty clips and text
 // fields made by script, the clips' drawing methods and the fields'
-// properties, and masks set by script. Unknown actions are
+// properties, masks set by script, BitmapData, and loads of movies and
+// pictures (carried out by the stage between frames). Unknown actions are
 // skipped; every run is bounded in steps and call depth and spends from the
 // advance's budget, so no script can hang the player, and what scripts hold
 // (values, drawings, the clips they made) counts against a memory budget: a
@@ -17,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/limit_reports.h"
+#include "engine/script_object.h"
 #include "engine/script_memory.h"
 #include "engine/script_value.h"
 #include "engine/stage.h"
@@ -51,6 +53,9 @@ class Script {
   bool dragCentre_ = false;
   double dragDx_ = 0, dragDy_ = 0;
   std::unordered_map<uint64_t, std::map<std::string, Value>> variables_;
+  // MovieClipLoaders waiting for their loads, by ticket.
+  std::unordered_map<uint64_t, std::shared_ptr<ScriptObject>> loaders_;
+  uint64_t nextTicket_ = 1;
   // What clips made by scripts, and drawings, hold, by clip; charged to
   // memory_ as well, so that neither grows without end.
   struct ClipBytes {
@@ -72,6 +77,9 @@ class Script {
   void ChargeMadeClip(const Clip& clip);
   void ChargeContent(const Clip& clip);
   void ForgetClip(uint64_t serial);
+  // Removes a clip's variable; false when it has none by that name.
+  bool DeleteVariable(uint64_t serial, const std::string& name);
+  void LoadDone(uint64_t ticket, Clip* clip, const std::string& error);
   void FollowMouse();
 };
 

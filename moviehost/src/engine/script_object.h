@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class ScriptObject {
   // The clip a Color object works on, by serial; 0 for other objects.
   uint64_t ClipSerial() const { return clip_; }
   void SetClipSerial(uint64_t serial) { clip_ = serial; }
+  // The number a Date stands for, which it converts to; NaN for others.
+  double Time() const { return time_; }
+  void SetTime(double t) { time_ = t; }
 
   const std::vector<Value>& Elements() const { return items_; }
   void Append(Value v);
@@ -63,6 +67,7 @@ class ScriptObject {
   size_t held_ = 0;
   uint16_t bitmap_ = 0;
   uint64_t clip_ = 0;
+  double time_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The element index a property name stands for, or -1.

@@ -13,7 +13,9 @@ using format::RemoveTag;
 Stage::Stage(std::shared_ptr<const MovieData> data, AdvanceBudget& budget) : data_(std::move(data)), budget_(budget) {
   root_ = std::make_unique<Clip>();
   root_->timeline = &data_->root;
+  root_->movie = data_.get();
   root_->serial = nextSerial_++;
+  TakeBackground(*data_);
   live_[root_->serial] = root_.get();
   ApplyFrame(*root_, 0, true);
 }
@@ -56,10 +58,10 @@ void Stage::SetMask(Clip& clip, Clip* mask) {
   mask->masks = clip.serial;
 }
 
-bool Stage::Replaces(uint16_t from, uint16_t to) const {
-  auto graphic = [this](uint16_t id) {
-    auto it = data_->characters.find(id);
-    return it != data_->characters.end() &&
+bool Stage::Replaces(const MovieData& movie, uint16_t from, uint16_t to) {
+  auto graphic = [&movie](uint16_t id) {
+    auto it = movie.characters.find(id);
+    return it != movie.characters.end() &&
            (std::holds_alternative<ShapeCharacter>(*it->second) ||
             std::holds_alternative<MorphCharacter>(*it->second) || std::holds_alternative<TextCharacter>(*it->second));
   };
@@ -82,8 +84,8 @@ void Stage::MakeButtonChildren(Clip& button, const ButtonCharacter& character) {
 }
 
 std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth, unsigned frame) {
-  auto found = data_->characters.find(characterId);
-  if (found == data_->characters.end()) return nullptr;
+  auto found = parent.movie->characters.find(characterId);
+  if (found == parent.movie->characters.end()) return nullptr;
   if (live_.size() >= kMaxClips || Level(parent) >= kMaxNesting) {
     limitReached_ = true;
     return nullptr;
@@ -94,12 +96,13 @@ std::unique_ptr<Clip> Stage::Make(Clip& parent, uint16_t characterId, int depth,
   clip->depth = depth;
   clip->placedFrame = frame;
   clip->parent = &parent;
+  clip->movie = parent.movie;
   clip->serial = nextSerial_++;
   if (const auto* sprite = std::get_if<SpriteCharacter>(clip->character.get())) clip->timeline = &sprite->timeline;
   live_[clip->serial] = clip.get();
   if (const auto* button = std::get_if<ButtonCharacter>(clip->character.get())) MakeButtonChildren(*clip, *button);
   if (const auto* text = std::get_if<EditTextCharacter>(clip->character.get()))
-    clip->field = std::make_unique<TextField>(TextField::FromTag(text->tag, *data_));
+    clip->field = std::make_unique<TextField>(TextField::FromTag(text->tag, *parent.movie));
   return clip;
 }
 
@@ -110,6 +113,7 @@ Clip* Stage::CreateTextField(Clip& parent, int depth, const std::string& name, c
   clip->depth = depth;
   clip->name = name;
   clip->parent = &parent;
+  clip->movie = parent.movie;
   clip->scripted = true;
   clip->serial = nextSerial_++;
   // The box is the field's own; the clip sits at its corner, as _x and _y say.
@@ -133,6 +137,7 @@ Clip* Stage::CreateEmptyClip(Clip& parent, const std::string& name, int depth) {
   clip->depth = depth;
   clip->name = name;
   clip->parent = &parent;
+  clip->movie = parent.movie;
   clip->serial = nextSerial_++;
   clip->timeline = &kEmpty;
   clip->scripted = true;
@@ -201,8 +206,8 @@ void Stage::Place(Clip& parent, const PlaceTag& tag, unsigned frame) {
     if (!target) return;
     // A new character over a shape swaps the drawing and keeps the object;
     // sprites and buttons stay what they are.
-    if (tag.characterId && Replaces(target->characterId, *tag.characterId)) {
-      target->character = data_->characters.at(*tag.characterId);
+    if (tag.characterId && Replaces(*parent.movie, target->characterId, *tag.characterId)) {
+      target->character = parent.movie->characters.at(*tag.characterId);
       target->characterId = *tag.characterId;
       target->morph.reset();
     }
@@ -273,7 +278,8 @@ bool Stage::Rebuild(Clip& clip, unsigned frame, bool scripts) {
       }
       if (it == wanted.end()) continue;
       Placement& p = it->second;
-      if (place.characterId && Replaces(p.characterId, *place.characterId)) p.characterId = *place.characterId;
+      if (place.characterId && Replaces(*clip.movie, p.characterId, *place.characterId))
+        p.characterId = *place.characterId;
       if (place.matrix) p.fields.matrix = place.matrix;
       if (place.colorTransform) p.fields.colorTransform = place.colorTransform;
       if (place.ratio) p.fields.ratio = place.ratio;
@@ -357,8 +363,17 @@ void Stage::TickClip(Clip& clip, int level) {
 
 void Stage::Tick() {
   TickClip(*root_, 0);
+  // A level's movie may load over its own level: each is found again.
+  std::vector<int> levels;
+  for (const auto& [n, level] : levels_) levels.push_back(n);
+  for (int n : levels)
+    if (Clip* level = LevelRoot(n)) TickClip(*level, 0);
+  std::vector<Finished> done;
+  PerformLoads(done);
   if (enterFrame_) enterFrame_();
   RunScripts();
+  if (loadDone_)
+    for (const auto& d : done) loadDone_(d.ticket, Find(d.clip), d.error);
 }
 
 void Stage::RunScripts() {
@@ -414,7 +429,7 @@ std::optional<Rect> Stage::Bounds(const Clip& clip, const Matrix& m) const {
       addRect(text->tag.bounds, m);
     }
   }
-  if (clip.field) addRect(clip.field->Laid(*data_).box, m);
+  if (clip.field) addRect(clip.field->Laid(*clip.movie).box, m);
   for (const auto& [depth, child] : clip.children) {
     if (auto r = Bounds(*child, m * child->matrix)) add(*r);
   }
@@ -437,10 +452,14 @@ Bitmap* Stage::ScriptBitmap(uint16_t id) {
   return it == scriptBitmaps_.end() ? nullptr : it->second.get();
 }
 
-const Bitmap* Stage::FindBitmap(uint16_t id) const {
-  if (auto it = scriptBitmaps_.find(id); it != scriptBitmaps_.end()) return it->second.get();
-  auto it = data_->characters.find(id);
-  return it == data_->characters.end() ? nullptr : std::get_if<Bitmap>(it->second.get());
+const Bitmap* Stage::ScriptBitmap(uint16_t id) const {
+  auto it = scriptBitmaps_.find(id);
+  return it == scriptBitmaps_.end() ? nullptr : it->second.get();
+}
+
+const Bitmap* Stage::MovieBitmap(const MovieData& movie, uint16_t id) {
+  auto it = movie.characters.find(id);
+  return it == movie.characters.end() ? nullptr : std::get_if<Bitmap>(it->second.get());
 }
 
 }  // namespace SWF::engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include "engine/advance_budget.h"
 #include "engine/characters.h"
 #include "engine/clip.h"
+#include "engine/load_budget.h"
 
 namespace SWF::engine {
 
@@ -26,6 +28,38 @@ using ForgetHook = std::function<void(uint64_t serial)>;
 // Called on each tick once the timelines moved, before their frames' scripts.
 using EnterFrameHook = std::function<void()>;
 
+// What loading other movies and pictures needs from the host. `fetch` reads
+// a path relative to the movie's folder (already checked to stay inside it)
+// or says why not; without it the movie came from memory and loads nothing.
+// What is loaded spends from `budget`, the movie's own load budget. `refused`
+// takes the line that says why a load was refused.
+struct LoadSupport {
+  std::function<bool(const std::string& path, std::vector<uint8_t>& bytes, std::string& why)> fetch;
+  LoadBudget* budget = nullptr;
+  std::function<void(const std::string& line)> refused;
+};
+
+// A load a script asked for: `url` over level `level`, or into the clip
+// `target` when level is negative; an empty url unloads. `ticket`, when not
+// 0, is handed to the load hook once the load is done or failed.
+struct LoadRequest {
+  std::string url;
+  int level = -1;
+  uint64_t target = 0;
+  unsigned generation = 0;  // the requesting movie's
+  uint64_t ticket = 0;
+};
+
+// Draws a clip (without its own transform, as BitmapData.draw takes it) into
+// a bitmap: its twips through `toPixels` onto the pixels, under `cx`, inside
+// `area` (pixels) when given. Installed by the renderer's owner.
+using ClipPainter = std::function<void(const Clip& source, Bitmap& target, const format::Matrix& toPixels,
+                                       const format::ColorTransform& cx, const std::optional<format::Rect>& area)>;
+
+// Told of each finished ticket after the frame's scripts ran: the clip that
+// shows what was loaded, or null and why not.
+using LoadHook = std::function<void(uint64_t ticket, Clip* loaded, const std::string& error)>;
+
 class Stage {
  public:
   static constexpr size_t kMaxClips = 100000;
@@ -37,9 +71,39 @@ class Stage {
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
+  // The movie the stage was made for: its size, rate and version.
   const MovieData& Data() const { return *data_; }
+  // Level 0, the root of the movie the stage shows.
   Clip& Root() { return *root_; }
   const Clip& Root() const { return *root_; }
+  // The roots of the movies loaded over levels above 0, by level.
+  const std::map<int, std::unique_ptr<Clip>>& Levels() const { return levels_; }
+  // The root of level `n` (0 is Root()), null when nothing is loaded there.
+  Clip* LevelRoot(int n) const;
+  // The root of the level `clip` is on.
+  static Clip& RootOf(Clip& clip);
+  // The stage's background: the first SetBackgroundColor of the movie or,
+  // when it has none, of the first movie loaded over a level that has one.
+  format::Rgba Background() const { return background_.value_or(format::Rgba{255, 255, 255, 255}); }
+
+  // Loads ask for files through `support`; each is carried out on the next
+  // tick, once the timelines moved and before the scripts run, as the
+  // player shows a loaded movie from the frame after the one that asked.
+  static constexpr size_t kMaxPendingLoads = 16;
+  static constexpr unsigned kMaxLoadGenerations = 8;  // a movie loading itself stops there
+  static constexpr size_t kMaxLevels = 64;
+  void SetLoadSupport(LoadSupport support) { loading_ = std::move(support); }
+  void SetLoadHook(LoadHook hook) { loadDone_ = std::move(hook); }
+  void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
+  // False when no painter is installed.
+  bool PaintClip(const Clip& source, Bitmap& target, const format::Matrix& toPixels, const format::ColorTransform& cx,
+                 const std::optional<format::Rect>& area) const {
+    if (!painter_) return false;
+    painter_(source, target, toPixels, cx, area);
+    return true;
+  }
+  // False, with the line reported, when the request is refused at once.
+  bool RequestLoad(LoadRequest request);
 
   void SetActionRunner(ActionRunner runner) { runner_ = std::move(runner); }
   void SetForgetHook(ForgetHook hook) { forget_ = std::move(hook); }
@@ -78,12 +142,13 @@ class Stage {
   Clip* CreateTextField(Clip& parent, int depth, const std::string& name, const format::Rect& bounds);
 
   // Bitmaps scripts make (BitmapData): each takes a character id the movie
-  // does not use, so bitmap fills name it as they name the movie's own, and
-  // lives as long as the stage. 0 when every id is taken.
+  // does not use, which the fills scripts draw name it by, and lives as long
+  // as the stage. 0 when every id is taken.
   uint16_t AddScriptBitmap(int width, int height, uint32_t pixel);
   Bitmap* ScriptBitmap(uint16_t id);
-  // A bitmap by character id: the movie's, or one a script made.
-  const Bitmap* FindBitmap(uint16_t id) const;
+  const Bitmap* ScriptBitmap(uint16_t id) const;
+  // A bitmap of a movie's dictionary by character id.
+  static const Bitmap* MovieBitmap(const MovieData& movie, uint16_t id);
 
   // Shows `clip` only inside the fills of `mask` (null: no mask any more).
   // The mask is no longer drawn itself while it masks; a mask given to
@@ -115,9 +180,27 @@ class Stage {
   void Forget(Clip& clip);
   // Whether a PlaceObject that names `to` over an object of `from` swaps its
   // character: only between shapes, morph shapes and static text.
-  bool Replaces(uint16_t from, uint16_t to) const;
+  static bool Replaces(const MovieData& movie, uint16_t from, uint16_t to);
   void MakeButtonChildren(Clip& button, const ButtonCharacter& character);
   void TickClip(Clip& clip, int level);
+  // Carries out the pending loads; `done` gets the tickets to report.
+  struct Finished {
+    uint64_t ticket;
+    uint64_t clip;
+    std::string error;
+  };
+  void PerformLoads(std::vector<Finished>& done);
+  // The movie or picture a request names, or null and why not.
+  std::shared_ptr<const MovieData> Fetch(const LoadRequest& request, std::string& why);
+  Clip* ShowLoaded(const LoadRequest& request, std::shared_ptr<const MovieData> movie);
+  void Unload(const LoadRequest& request);
+  void Refuse(const std::string& url, const std::string& why);
+  // The level whose root `clip` is, or -1.
+  int LevelNumber(const Clip& clip) const;
+  void TakeBackground(const MovieData& movie);
+  // Gives `clip` the loaded movie's timeline and dictionary, emptied of what
+  // it showed before, and places its first frame.
+  void Install(Clip& clip, std::shared_ptr<const MovieData> movie, unsigned generation);
   void QueueScripts(Clip& clip, unsigned frame);
   int Level(const Clip& clip) const;
 
@@ -125,6 +208,12 @@ class Stage {
   std::unordered_map<uint16_t, std::unique_ptr<Bitmap>> scriptBitmaps_;
   uint16_t nextBitmapId_ = 65535;
   std::unique_ptr<Clip> root_;
+  std::map<int, std::unique_ptr<Clip>> levels_;
+  std::optional<format::Rgba> background_;
+  LoadSupport loading_;
+  LoadHook loadDone_;
+  ClipPainter painter_;
+  std::deque<LoadRequest> pending_;
   AdvanceBudget& budget_;
   ActionRunner runner_;
   ForgetHook forget_;

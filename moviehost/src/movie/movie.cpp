@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "engine/advance_budget.h"
@@ -13,20 +14,22 @@
 #include "engine/script.h"
 #include "engine/stage.h"
 #include "format/file_header.h"
-#include "platform/regular_file.h"
 #include "render/bitmap_cache.h"
+#include "movie/movie_folder.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
 
 struct Movie::State {
   State(const std::atomic<bool>* stopFlag, const std::string& name)
-      : stop(stopFlag), advance(stopFlag), reports(name) {}
+      : stop(stopFlag), load(stopFlag), advance(stopFlag), reports(name) {}
   const std::atomic<bool>* stop;
+  // Spent by the movie and by every movie or picture it loads.
+  engine::LoadBudget load;
   engine::AdvanceBudget advance;
   engine::LimitReports reports;
-  size_t timelineBytes = 0;
-  int64_t bitmapPixels = 0;
+  // Where it loads from; none for a movie given from memory.
+  std::optional<MovieFolder> folder;
   std::shared_ptr<const engine::MovieData> data;
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Script> script;
@@ -62,17 +65,30 @@ Movie::~Movie() = default;
 std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* error, platform::TickCounter& ticks,
                                    const std::atomic<bool>* stop, const std::string& name) {
   try {
-    engine::LoadBudget budget(stop);
-    auto data = engine::LoadMovieData(bytes, budget, error);
-    if (!data) return nullptr;
     auto state = std::make_unique<State>(stop, name);
-    state->timelineBytes = budget.TimelineBytes();
-    state->bitmapPixels = budget.BitmapPixels();
+    auto data = engine::LoadMovieData(bytes, state->load, error);
+    if (!data) return nullptr;
     state->data = std::move(data);
     State& s = *state;
     s.Advance([&s, &ticks] {
       s.stage = std::make_unique<engine::Stage>(s.data, s.advance);
       s.script = std::make_unique<engine::Script>(*s.stage, ticks, s.reports);
+      engine::LoadSupport support;
+      support.budget = &s.load;
+      support.fetch = [&s](const std::string& path, std::vector<uint8_t>& out, std::string& why) {
+        if (!s.folder) {
+          why = "a movie given from memory has no folder to load from";
+          return false;
+        }
+        return s.folder->Read(path, out, why);
+      };
+      support.refused = [&s](const std::string& line) { s.reports.Once(engine::LimitReports::kLoadRefused, line); };
+      s.stage->SetLoadSupport(std::move(support));
+      s.stage->SetClipPainter([&s](const engine::Clip& source, engine::Bitmap& target, const format::Matrix& toPixels,
+                                   const format::ColorTransform& cx, const std::optional<format::Rect>& area) {
+        render::DrawBudget budget(target.width, target.height, s.stop);
+        render::DrawClipInto(*s.stage, source, target, toPixels, cx, area, budget);
+      });
       s.stage->RunScripts();
     });
     if (!s.script || s.Stopped()) {
@@ -93,25 +109,16 @@ std::unique_ptr<Movie> Movie::Load(std::span<const uint8_t> bytes, std::string* 
 std::unique_ptr<Movie> Movie::LoadFile(const std::string& path, std::string* error, platform::TickCounter& ticks,
                                        const std::atomic<bool>* stop) {
   std::string why;
-  std::FILE* f = platform::OpenRegularFile(path, &why);
-  if (!f) {
+  std::vector<uint8_t> bytes;
+  if (!ReadMovieFile(path, bytes, why)) {
     if (error) *error = "cannot open file: " + why;
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  // The compressed form is at most a little larger than the movie itself.
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (bytes.size() > (size_t(80) << 20)) {
-      std::fclose(f);
-      if (error) *error = "movie too large";
-      return nullptr;
-    }
-  }
-  std::fclose(f);
-  return Load(bytes, error, ticks, stop, path);
+  auto movie = Load(bytes, error, ticks, stop, path);
+  // Its first frame may have asked for loads; they are carried out on the
+  // first tick, by when the folder is known.
+  if (movie) movie->state_->folder.emplace(path);
+  return movie;
 }
 
 unsigned Movie::Version() const { return state_->data->version; }
@@ -143,7 +150,7 @@ unsigned Movie::SnapshotHeight() const {
 }
 
 uint32_t Movie::BackgroundColor() const {
-  const auto& c = state_->data->background;
+  const auto c = state_->stage->Background();
   return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
 }
 
@@ -187,8 +194,8 @@ bool Movie::LimitReached() const { return state_->stage->LimitReached(); }
 Movie::Usage Movie::GetUsage() const {
   const State& s = *state_;
   Usage u;
-  u.timelineBytes = s.timelineBytes;
-  u.bitmapPixels = s.bitmapPixels;
+  u.timelineBytes = s.load.TimelineBytes();
+  u.bitmapPixels = s.load.BitmapPixels();
   u.scriptBytes = s.script->Memory().Held();
   u.scriptPeakBytes = s.script->Memory().Peak();
   u.scriptsStopped = s.script->Stopped();

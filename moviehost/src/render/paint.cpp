@@ -71,11 +71,14 @@ bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toD
         SetColor(cr, cx.Apply({0, 0, 0, 255}));
         return true;
       }
+      // The square (16384 twips either side) as a unit one, its size moved into
+      // the matrix: the pattern's inverse then holds small numbers, which the
+      // rasteriser's fixed-point transforms keep where large ones overflow.
       cairo_pattern_t* p =
-          fill.kind == FillStyle::Kind::Linear ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
+          fill.kind == FillStyle::Kind::Linear ? cairo_pattern_create_linear(-1, 0, 1, 0)
           : fill.kind == FillStyle::Kind::Radial
-              ? cairo_pattern_create_radial(0, 0, 0, 0, 0, 16384)
-              : cairo_pattern_create_radial(std::clamp(fill.gradient.focal, -0.98, 0.98) * 16384, 0, 0, 0, 0, 16384);
+              ? cairo_pattern_create_radial(0, 0, 0, 0, 0, 1)
+              : cairo_pattern_create_radial(std::clamp(fill.gradient.focal, -0.98, 0.98), 0, 0, 0, 0, 1);
       // Ratios never run backwards: a lower one is raised to the one before.
       // One position holds at most two stops (a hard edge); the player
       // ignores any further ones.
@@ -91,7 +94,7 @@ bool SetFillSource(cairo_t* cr, const FillStyle& fill, const format::Matrix& toD
       cairo_pattern_set_extend(p, fill.gradient.spread == 1   ? CAIRO_EXTEND_REFLECT
                                   : fill.gradient.spread == 2 ? CAIRO_EXTEND_REPEAT
                                                               : CAIRO_EXTEND_PAD);
-      const bool ok = SetPatternMatrix(p, toDevice * fill.matrix);
+      const bool ok = SetPatternMatrix(p, toDevice * fill.matrix * format::Matrix{16384, 0, 0, 16384, 0, 0});
       if (ok) cairo_set_source(cr, p);
       cairo_pattern_destroy(p);
       return ok;

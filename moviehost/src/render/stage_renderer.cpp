@@ -26,13 +26,17 @@ class Painter {
  public:
   Painter(cairo_t* cr, const engine::Stage& stage, DrawBudget& budget, const Matrix& toDevice, BitmapCache* cache)
       : cr_(cr), stage_(stage), budget_(budget), toDevice_(toDevice), cache_(cache) {
-    bitmaps_ = [this](uint16_t id) { return stage_.FindBitmap(id); };
+    // Drawings fill with the bitmaps scripts made, a movie's shapes with
+    // the bitmaps of their own dictionary.
+    bitmaps_ = [this](uint16_t id) {
+      return dictionary_ ? engine::Stage::MovieBitmap(*dictionary_, id) : stage_.ScriptBitmap(id);
+    };
   }
 
-  // The root: what scripts drew on it, then its children, under the colour
-  // transform scripts gave it.
+  // A level's root: what scripts drew on it, then its children, under the
+  // colour transform scripts gave it.
   void Root(const Clip& root) {
-    if (root.drawing) Shape(root.drawing->Shape(), root.drawing->Geometry(), toDevice_, root.colorTransform, false);
+    if (root.drawing) Drawn(*root.drawing, toDevice_, root.colorTransform, false);
     Children(root, toDevice_, root.colorTransform, false);
   }
 
@@ -92,18 +96,25 @@ class Painter {
     }
     // Masked by script: the clip shows only inside the fills of the mask,
     // which lies wherever it is on the display list.
+    ThroughMask([&] { Unmasked(c, parent, parentCx, false); }, *by, toDevice_);
+  }
+
+  // Draws `content` only inside the fills of `mask`, whose parents (the
+  // root's included) stand under `base`.
+  template <typename Content>
+  void ThroughMask(Content content, const Clip& mask, const Matrix& base) {
     if (!budget_.SpendGroups(2)) return;
     cairo_push_group(cr_);
-    Unmasked(c, parent, parentCx, false);
-    cairo_pattern_t* content = cairo_pop_group(cr_);
+    content();
+    cairo_pattern_t* shown = cairo_pop_group(cr_);
     cairo_push_group(cr_);
-    Matrix above;  // the mask's parents, the root's included
-    for (const Clip* p = by->parent; p; p = p->parent) above = p->matrix * above;
-    Unmasked(*by, toDevice_ * above, ColorTransform{}, true);
+    Matrix above;
+    for (const Clip* p = mask.parent; p; p = p->parent) above = p->matrix * above;
+    Unmasked(mask, base * above, ColorTransform{}, true);
     cairo_pattern_t* coverage = cairo_pop_group(cr_);
-    cairo_set_source(cr_, content);
+    cairo_set_source(cr_, shown);
     cairo_mask(cr_, coverage);
-    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(shown);
     cairo_pattern_destroy(coverage);
   }
 
@@ -190,6 +201,30 @@ class Painter {
   }
 
  public:
+  // A clip as BitmapData.draw takes it: its content under `m` and `cx`
+  // alone, its own transform, colour transform and visibility left out.
+  // A clip that masks another draws nothing; one masked by script keeps its
+  // mask, placed as it stands to the clip on the stage.
+  void Alone(const Clip& c, const Matrix& m, const ColorTransform& cx) {
+    if (stage_.MaskeeOf(c)) return;
+    const Clip* by = stage_.MaskOf(c);
+    if (!by) {
+      Content(c, m, cx, false);
+      return;
+    }
+    // The stage, as seen from the clip's own coordinates.
+    const Matrix world = engine::Stage::WorldMatrix(c);
+    const double det = world.a * world.d - world.b * world.c;
+    if (!(std::fabs(det) >= 1e-12)) return;
+    const Matrix inverse{world.d / det,
+                         -world.b / det,
+                         -world.c / det,
+                         world.a / det,
+                         (world.c * world.ty - world.d * world.tx) / det,
+                         (world.b * world.tx - world.a * world.ty) / det};
+    ThroughMask([&] { Content(c, m, cx, false); }, *by, m * inverse);
+  }
+
   // The Flash Player's focus rectangle: three pixels of yellow inside the
   // focused clip's bounds, over everything else. Its level edges lie on the
   // nearest fifteenth of a pixel, where the player's sample lines put them
@@ -262,17 +297,23 @@ class Painter {
     }
   }
 
+  void Drawn(const engine::Drawing& d, const Matrix& m, const ColorTransform& cx, bool mask) {
+    dictionary_ = nullptr;
+    Shape(d.Shape(), d.Geometry(), m, cx, mask);
+  }
+
   void Content(const Clip& c, const Matrix& m, const ColorTransform& cx, bool mask) {
-    if (c.drawing) Shape(c.drawing->Shape(), c.drawing->Geometry(), m, cx, mask);
+    if (c.drawing) Drawn(*c.drawing, m, cx, mask);
     if (c.IsSprite() || (c.character && std::holds_alternative<engine::ButtonCharacter>(*c.character))) {
       Children(c, m, cx, mask);
       return;
     }
     if (c.field) {
-      Field(*c.field, m, cx, mask);
+      Field(*c.field, *c.movie, m, cx, mask);
       return;
     }
     if (!c.character) return;
+    dictionary_ = c.movie;
     if (const auto* shape = std::get_if<engine::ShapeCharacter>(c.character.get())) {
       Shape(shape->shape, shape->geometry, m, cx, mask);
     } else if (const auto* morph = std::get_if<engine::MorphCharacter>(c.character.get())) {
@@ -286,7 +327,7 @@ class Painter {
       }
       Shape(c.morph->shape, c.morph->geometry, m, cx, mask);
     } else if (const auto* text = std::get_if<engine::TextCharacter>(c.character.get())) {
-      Text(text->tag, m, cx);
+      Text(text->tag, *c.movie, m, cx);
     }
   }
 
@@ -404,11 +445,11 @@ class Painter {
     coverage_.Fill(cr_, true, true);
   }
 
-  void Text(const format::TextTag& text, const Matrix& m, const ColorTransform& cx) {
+  void Text(const format::TextTag& text, const engine::MovieData& movie, const Matrix& m, const ColorTransform& cx) {
     const Matrix base = m * text.matrix;
     for (const auto& run : text.runs) {
-      auto it = stage_.Data().characters.find(run.fontId);
-      if (it == stage_.Data().characters.end()) continue;
+      auto it = movie.characters.find(run.fontId);
+      if (it == movie.characters.end()) continue;
       const auto* font = std::get_if<engine::FontCharacter>(it->second.get());
       if (!font) continue;
       const auto color = cx.Apply(run.color);
@@ -436,9 +477,10 @@ class Painter {
   // outside. A field of device text is drawn as the player draws one: not at
   // all when its box is turned inside out (mirrored across or upside down),
   // and opaque whatever the alpha of its colour transform.
-  void Field(const engine::TextField& f, const Matrix& m, const ColorTransform& cx, bool mask) {
+  void Field(const engine::TextField& f, const engine::MovieData& movie, const Matrix& m, const ColorTransform& cx,
+             bool mask) {
     const double xScale = std::hypot(m.a, m.b) * 20, yScale = std::hypot(m.c, m.d) * 20;
-    const auto& laid = f.Laid(stage_.Data(), xScale, yScale);
+    const auto& laid = f.Laid(movie, xScale, yScale);
     const auto& b = laid.box;
     if (!budget_.Spend(1 + laid.lines.size())) return;
     const bool device = !laid.font;
@@ -550,9 +592,29 @@ class Painter {
   BitmapLookup bitmaps_;
   Coverage coverage_;
   std::vector<DevicePoint> points_;  // of the line being stroked
+  const engine::MovieData* dictionary_ = nullptr;  // of the shape being drawn; null for drawings
 };
 
 }  // namespace
+
+void DrawClipInto(const engine::Stage& stage, const engine::Clip& clip, engine::Bitmap& target,
+                  const format::Matrix& toPixels, const format::ColorTransform& cx,
+                  const std::optional<format::Rect>& area, DrawBudget& budget) {
+  if (target.pixels.empty()) return;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                          target.width, target.height, target.width * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+  if (area) {
+    cairo_rectangle(cr, area->xmin, area->ymin, double(area->xmax) - area->xmin, double(area->ymax) - area->ymin);
+    cairo_clip(cr);
+  }
+  Painter(cr, stage, budget, toPixels, nullptr).Alone(clip, toPixels, cx);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
 
 void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, DrawBudget& budget,
                BitmapCache* cache) {
@@ -566,6 +628,7 @@ void DrawStage(cairo_t* cr, const engine::Stage& stage, const Matrix& toDevice, 
   cairo_clip(cr);
   Painter painter(cr, stage, budget, toDevice, cache);
   painter.Root(stage.Root());
+  for (const auto& [n, level] : stage.Levels()) painter.Root(*level);
   painter.FocusRect();
   cairo_restore(cr);
 }
