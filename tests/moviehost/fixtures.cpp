@@ -4,8 +4,10 @@
 #include <lzma.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace fixtures {
 
@@ -72,6 +74,15 @@ int Threads() {
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
     closedir(d);
+  }
+  return n;
+}
+
+int ThreadsSettleAt(int expected) {
+  int n = Threads();
+  for (int i = 0; i < 1000 && n != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = Threads();
   }
   return n;
 }

@@ -36,5 +36,8 @@ class Reports {
 
 // The threads this process runs now, to show that none is left behind.
 int Threads();
+// The threads once they come back to `expected`, or after ten seconds what
+// they are then: a joined thread may still be listed for a moment.
+int ThreadsSettleAt(int expected);
 
 }  // namespace fixtures

@@ -179,7 +179,7 @@ TEST(MakeSnapshot, ReturnsTheMovieAndLeavesNoThread) {
   const std::string text = fixtures::WriteFile("not.swf", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
   const std::wstring wideText(text.begin(), text.end());
   EXPECT_EQ(SWF::MakeSnapshot(wideText.c_str(), 1, 10u, 10u, 5000, 2000), nullptr);
-  EXPECT_EQ(fixtures::Threads(), before);
+  EXPECT_EQ(fixtures::ThreadsSettleAt(before), before);
 }
 
 TEST(Save, WritesWhatTheCodecReadsBack) {

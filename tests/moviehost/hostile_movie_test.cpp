@@ -224,7 +224,7 @@ TEST(HostileMovie, ThePlayerLoadsOrRefusesEachAndAlwaysStops) {
       EXPECT_EQ(f.MakeSnapshot(30000), 1) << name;
     }
     EXPECT_EQ(f.Stop(30000), 1) << name;
-    EXPECT_EQ(fixtures::Threads(), threads) << name;
+    EXPECT_EQ(fixtures::ThreadsSettleAt(threads), threads) << name;
     std::remove(path.c_str());
   }
 }
@@ -239,13 +239,13 @@ TEST(HostileMovie, StopDuringALongLoadEndsTheWorker) {
     SWF::Flash f;
     EXPECT_EQ(f.Load(path.c_str(), 200), 0);
     EXPECT_EQ(f.Stop(30000), 1);
-    EXPECT_EQ(fixtures::Threads(), threads);
+    EXPECT_EQ(fixtures::ThreadsSettleAt(threads), threads);
   }
   {
     SWF::Flash f;
     EXPECT_EQ(f.Load(path.c_str(), 200), 0);
   }
-  EXPECT_EQ(fixtures::Threads(), threads);
+  EXPECT_EQ(fixtures::ThreadsSettleAt(threads), threads);
   std::remove(path.c_str());
 }
 
