@@ -15,20 +15,311 @@
 #include "engine/color_object.h"
 #include "engine/drawing.h"
 #include "engine/script_filters.h"
+#include "engine/interpreter.h"
 #include "engine/opcodes.h"
 #include "engine/script_object.h"
 #include "engine/text_format_object.h"
 #include "format/reader.h"
 
 namespace SWF::engine {
-namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
+void Interpreter::Run(std::span<const uint8_t> code) {
+  size_t pc = 0;
+  while (pc < code.size() && stage_.Budget().Spend()) {
+    const uint8_t op = code[pc++];
+    if (steps_++ >= Script::kMaxSteps) throw ScriptTooLong{Table()[op].name ? Table()[op].name : "an unknown action"};
+    if (op == uint8_t(Op::kEnd)) return;
+    std::span<const uint8_t> payload;
+    if (op >= 0x80) {
+      if (code.size() - pc < 2) return;
+      const size_t len = size_t(code[pc] | code[pc + 1] << 8);
+      pc += 2;
+      if (len > code.size() - pc) return;
+      payload = code.subspan(pc, len);
+      pc += len;
+    }
+    const Handler handler = Table()[op].handler;
+    if (!handler) continue;  // not in the subset: skipped
+    format::Reader args(payload);
+    Step step{args, code, pc};
+    try {
+      (this->*handler)(step);
+    } catch (const format::ParseError&) {
+      return;  // a malformed action ends the script
+    }
+    if (step.end) return;
+  }
 }
+
+// An object converts through its own valueOf or toString when it has one.
+double Interpreter::Num(const Value& v) {
+  if (auto* o = std::get_if<ObjectRef>(&v)) {
+    if (const Value f = o->obj->Get("valueOf"); std::holds_alternative<FunctionRef>(f)) {
+      const Value r = Invoke(f, v, {});
+      return std::holds_alternative<ObjectRef>(r) ? NAN : ToNumber(r, version_);
+    }
+    if (o->obj->Kind() == "Date") return o->obj->Time();
+  }
+  return ToNumber(v, version_);
+}
+
+// As a 32-bit integer, an object through its valueOf.
+int32_t Interpreter::Int32(const Value& v) {
+  return std::holds_alternative<ObjectRef>(v) ? ToInt32(Value(Num(v)), version_) : ToInt32(v, version_);
+}
+
+std::string Interpreter::Str(const Value& v) {
+  if (auto* o = std::get_if<ObjectRef>(&v))
+    if (const Value f = o->obj->Get("toString"); std::holds_alternative<FunctionRef>(f)) {
+      const Value r = Invoke(f, v, {});
+      return ToString(r);
+    }
+  return ToString(v);
+}
+
+std::vector<Value> Interpreter::Args() {
+  const double n = Num(Pop());
+  std::vector<Value> args;
+  for (int i = 0; i < std::min(n, 64.0); ++i) args.push_back(Pop());
+  return args;
+}
+
+// No string grows past what the memory budget has left.
+std::string Interpreter::Concat(const Value& a, const Value& b) {
+  std::string x = Str(a), y = Str(b);
+  memory_.CheckRoom(x.size() + y.size());
+  return x + y;
+}
+
+Clip* Interpreter::ClipOf(const Value& v) {
+  auto* ref = std::get_if<ClipRef>(&v);
+  return ref ? stage_.Find(ref->serial) : nullptr;
+}
+
+// A clip from a path: "/a/b", "_root.a.b", "a", "_parent", "" (the target).
+Clip* Interpreter::Resolve(const std::string& path, Clip* from) {
+  if (!from) return nullptr;
+  Clip* c = from;
+  std::string rest = path;
+  if (rest.empty()) return c;
+  if (rest[0] == '/') {
+    c = &Stage::RootOf(*c);
+    rest = rest.substr(1);
+  }
+  size_t pos = 0;
+  while (c && pos <= rest.size()) {
+    size_t next = rest.find_first_of("./:", pos);
+    if (next == std::string::npos) next = rest.size();
+    const std::string part = rest.substr(pos, next - pos);
+    if (part == "_root") {
+      c = &Stage::RootOf(*c);
+    } else if (const int level = LevelName(part); level >= 0) {
+      c = stage_.LevelRoot(level);
+    } else if (part == "_parent" || part == "..") {
+      c = c->parent;
+    } else if (part == "this" || part.empty()) {
+    } else {
+      c = Child(*c, part);
+    }
+    if (next >= rest.size()) break;
+    pos = next + 1;
+  }
+  return c;
+}
+
+// n for "_levelN", else -1.
+int Interpreter::LevelName(const std::string& name) {
+  if (name.size() < 7 || name.size() > 12 || Lower(name.substr(0, 6)) != "_level") return -1;
+  int n = 0;
+  for (size_t i = 6; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+Clip* Interpreter::Child(Clip& c, const std::string& name) {
+  auto same = [&name](const std::string& other) {
+    return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (auto& [depth, child] : c.children)
+    if (same(child->name)) return child.get();
+  return nullptr;
+}
+
+// Splits "path:var" or "a.b.var" into the clip and the name.
+std::pair<Clip*, std::string> Interpreter::Split(const std::string& path) {
+  size_t cut = path.rfind(':');
+  if (cut == std::string::npos) cut = path.rfind('.');
+  if (cut == std::string::npos) return {Target(), path};
+  return {Resolve(path.substr(0, cut), Target()), path.substr(cut + 1)};
+}
+
+Value Interpreter::Lookup(const std::string& path) {
+  if (scope_.locals)
+    if (const Value* v = scope_.locals->Find(path)) return *v;
+  if (path == "_root")
+    if (Clip* c = Target()) return ClipRef{Stage::RootOf(*c).serial};
+  if (const int level = LevelName(path); level >= 0) {
+    Clip* root = stage_.LevelRoot(level);
+    return root ? Value(ClipRef{root->serial}) : Value(Undefined{});
+  }
+  if (path == "this")
+    return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
+  // The flash package came with version 8 movies, MovieClipLoader with 7,
+  // TextFormat with 6.
+  if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "MovieClipLoader" || version_ >= 7) &&
+      (path != "TextFormat" || version_ >= 6))
+    return Builtin{path};
+  if (path == "NaN") return NAN;
+  if (path == "Infinity") return INFINITY;
+  auto [clip, name] = Split(path);
+  if (!clip) return Undefined{};
+  return Property(*clip, name);
+}
+
+void Interpreter::Assign(const std::string& path, const Value& v) {
+  if (scope_.locals && scope_.locals->Find(path)) {
+    scope_.locals->Set(path, v);
+    return;
+  }
+  auto [clip, name] = Split(path);
+  if (clip) SetProperty(*clip, name, v);
+}
+
+void Interpreter::DefineLocal(const std::string& name, const Value& v) {
+  if (scope_.locals) scope_.locals->Set(name, v);
+  else Assign(name, v);
+}
+
+Value Interpreter::CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
+  if (method.empty()) return Invoke(object, This(), args);
+  const std::string m = Lower(method);
+  if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
+  if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Selection") return CallSelection(m, args);
+  if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
+    return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
+  if (auto* o = std::get_if<ObjectRef>(&object)) {
+    const Value own = o->obj->Get(method);
+    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+    if (o->obj->Kind() == "MovieClipLoader") return CallLoaderMethod(o->obj, m, args);
+    return CallObjectMethod(*o->obj, m, args);
+  }
+  Clip* c = ClipOf(object);
+  if (!c) return Undefined{};
+  const Value own = Property(*c, method);
+  if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
+  return CallClipMethod(*c, m, args);
+}
+
+std::shared_ptr<ScriptObject> Interpreter::MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto) {
+  return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
+}
+
+MakeScriptObject Interpreter::Maker() {
+  return [this](const std::string& kind) { return MakeObject(kind); };
+}
+
+// A member of any value: an object's (along its prototypes), a clip's
+// property, a function's own (its prototype), a string's length, and the
+// classes of the flash package.
+Value Interpreter::Member(const Value& of, const std::string& name) {
+  if (auto* o = std::get_if<ObjectRef>(&of)) return o->obj->Get(name);
+  if (Clip* c = ClipOf(of)) return Property(*c, name);
+  if (auto* f = std::get_if<FunctionRef>(&of)) return FunctionProperties(*f)->Get(name);
+  if (auto* str = std::get_if<std::string>(&of); str && name == "length") return double(str->size());
+  if (auto* b = std::get_if<Builtin>(&of)) {
+    if (b->name == "Math") return MathConstant(name);
+    const std::string path = b->name + "." + name;
+    static const char* const kPackages[] = {
+        "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
+        "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData", "flash.geom.ColorTransform"};
+    for (const char* k : kPackages)
+      if (path == k) return Builtin{path};
+    if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};
+  }
+  return Undefined{};
+}
+
+void Interpreter::SetMemberOf(const Value& of, const std::string& name, const Value& v) {
+  if (auto* o = std::get_if<ObjectRef>(&of)) o->obj->Set(name, v);
+  else if (Clip* c = ClipOf(of)) SetProperty(*c, name, v);
+  else if (auto* f = std::get_if<FunctionRef>(&of)) FunctionProperties(*f)->Set(name, v);
+}
+
+std::shared_ptr<ScriptObject>& Interpreter::FunctionProperties(const FunctionRef& f) {
+  if (!f.fn->properties) {
+    f.fn->properties = MakeObject("Object");
+    f.fn->properties->Set("prototype", ObjectRef{MakeObject("Object")});
+  }
+  return f.fn->properties;
+}
+
+// A name called as a function: a function stored under it, a global
+// function, or else a method of the target clip, as scripts on a timeline
+// call its drawing methods by name.
+Value Interpreter::CallFunction(const std::string& name, const std::vector<Value>& args) {
+  const Value named = Lookup(name);
+  if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, This(), args);
+  const std::string n = Lower(name);
+  if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
+  if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
+  if (n == "number" && !args.empty()) return Num(args[0]);
+  if (n == "string" && !args.empty()) return Str(args[0]);
+  if (Clip* c = Target()) return CallClipMethod(*c, n, args);
+  return Undefined{};
+}
+
+Value Interpreter::Invoke(const Value& callee, Clip* self, const std::vector<Value>& args) {
+  return Invoke(callee, self ? Value(ClipRef{self->serial}) : Value(Undefined{}), args);
+}
+
+// Runs a function value with `self` (a clip or an object) as this; its
+// variables are those of the clip it was defined on while that clip lives.
+Value Interpreter::Invoke(const Value& callee, const Value& self, const std::vector<Value>& args) {
+  const auto* ref = std::get_if<FunctionRef>(&callee);
+  if (!ref) return Undefined{};
+  const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
+  Clip* home = stage_.Find(f->home);
+  Clip* thisClip = ClipOf(self);
+  if (!home) home = thisClip ? thisClip : This();
+  if (!home) return Undefined{};
+  if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
+  Locals locals(memory_);
+  Interpreter inner(s_, *home, depth_ + 1, &locals);
+  inner.scope_.thisClip = thisClip ? thisClip->serial : home->serial;
+  if (auto* o = std::get_if<ObjectRef>(&self)) inner.scope_.thisObject = o->obj;
+  const Value thisValue =
+      inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject}) : Value(ClipRef{inner.scope_.thisClip});
+  inner.pool_ = f->pool;
+  if (f->registers) {
+    inner.registers_.resize(std::max<size_t>(4, f->registers));
+    // The preload flags, in register order: this, arguments, super, _root,
+    // _parent, _global. Arrays and super are not in the subset: their
+    // registers stay undefined.
+    unsigned reg = 1;
+    Clip* me = stage_.Find(inner.scope_.thisClip);
+    if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
+    if (f->preload & 0x04) ++reg;
+    if (f->preload & 0x10) ++reg;
+    if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{Stage::RootOf(*home).serial});
+    if (f->preload & 0x80)
+      inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
+  }
+  for (size_t i = 0; i < f->params.size(); ++i) {
+    const Value arg = i < args.size() ? args[i] : Undefined{};
+    if (f->params[i].first) inner.SetRegister(f->params[i].first, arg);
+    else locals.Set(f->params[i].second, arg);
+  }
+  inner.steps_ = steps_;
+  inner.Run(f->body);
+  steps_ = inner.steps_;
+  return inner.result;
+}
+
+namespace {
 
 // The transform parts scripts see: position in pixels, scales in percent,
 // rotation in degrees.
@@ -49,1877 +340,1517 @@ format::Matrix Compose(const Parts& p) {
   return {xs * std::cos(r), xs * std::sin(r), -ys * std::sin(r), ys * std::cos(r), p.x * 20, p.y * 20};
 }
 
-format::Matrix GlobalMatrix(const Clip& clip) {
-  format::Matrix m = clip.matrix;
-  for (const Clip* c = clip.parent; c; c = c->parent) m = c->matrix * m;
-  return m;
-}
-
-// Scripts count depths from above the timeline's: their depth 0 is the
-// stage's depth 16384, and the timeline's depths (from 1) lie below it.
-constexpr int kScriptDepths = 16384;
-int StageDepth(double scriptDepth) {
-  return int(std::clamp(scriptDepth, -double(kScriptDepths), 2130690045.0)) + kScriptDepths;
-}
-
-// Thrown through every run when calls nest past the bound, or a run takes
-// more actions than it may; both end the movie's scripts.
-struct CallsTooDeep {};
-struct ScriptTooLong {
-  const char* action;  // where it was
-};
-
-constexpr size_t kNodeBytes = 64;       // a map entry besides its key and value
-constexpr size_t kCommandBytes = 32;    // a drawing's path command with its share of the bookkeeping
-constexpr size_t kMadeClipBytes = 512;  // a clip on the display list with its maps' entries
-
-// A function call's locals, charged to the scripts' memory while it runs.
-class Locals {
- public:
-  explicit Locals(ScriptMemory& memory) : memory_(memory) {}
-  ~Locals() { memory_.Release(held_); }
-  Locals(const Locals&) = delete;
-  Locals& operator=(const Locals&) = delete;
-
-  const Value* Find(const std::string& name) const {
-    auto it = map_.find(name);
-    return it == map_.end() ? nullptr : &it->second;
-  }
-  void Set(const std::string& name, Value v) {
-    auto it = map_.find(name);
-    const size_t add = Bytes(v) + (it == map_.end() ? name.size() + kNodeBytes : 0);
-    memory_.Charge(add);
-    held_ += add;
-    if (it == map_.end()) {
-      map_.emplace(name, std::move(v));
-      return;
-    }
-    const size_t old = Bytes(it->second);
-    memory_.Release(old);
-    held_ -= old;
-    it->second = std::move(v);
-  }
-
- private:
-  ScriptMemory& memory_;
-  std::map<std::string, Value> map_;
-  size_t held_ = 0;
-};
-
 }  // namespace
 
-class Interpreter {
- public:
-  Interpreter(Script& script, Clip& clip, int depth, Locals* locals)
-      : s_(script),
-        stage_(script.stage_),
-        memory_(script.memory_),
-        version_(clip.movie ? clip.movie->version : script.stage_.Data().version),
-        depth_(depth),
-        scope_{locals, clip.serial, clip.serial} {}
-  // What the stack, the registers and the pool held goes with the run.
-  ~Interpreter() { memory_.Release(held_); }
-  Interpreter(const Interpreter&) = delete;
-  Interpreter& operator=(const Interpreter&) = delete;
-
-  void Run(std::span<const uint8_t> code) {
-    size_t pc = 0;
-    while (pc < code.size() && stage_.Budget().Spend()) {
-      const uint8_t op = code[pc++];
-      if (steps_++ >= Script::kMaxSteps) throw ScriptTooLong{Table()[op].name ? Table()[op].name : "an unknown action"};
-      if (op == uint8_t(Op::kEnd)) return;
-      std::span<const uint8_t> payload;
-      if (op >= 0x80) {
-        if (code.size() - pc < 2) return;
-        const size_t len = size_t(code[pc] | code[pc + 1] << 8);
-        pc += 2;
-        if (len > code.size() - pc) return;
-        payload = code.subspan(pc, len);
-        pc += len;
-      }
-      const Handler handler = Table()[op].handler;
-      if (!handler) continue;  // not in the subset: skipped
-      format::Reader args(payload);
-      Step step{args, code, pc};
-      try {
-        (this->*handler)(step);
-      } catch (const format::ParseError&) {
-        return;  // a malformed action ends the script
-      }
-      if (step.end) return;
-    }
+Value Interpreter::Property(Clip& c, const std::string& rawName) {
+  const std::string name = Lower(rawName);
+  // Plain names, most of what scripts read, are none of the built-in ones.
+  if (name.empty() || name[0] != '_') return OwnProperty(c, rawName, name);
+  const Parts p = Decompose(c.matrix);
+  if (name == "_x") return p.x;
+  if (name == "_y") return p.y;
+  if (name == "_xscale") return p.xscale;
+  if (name == "_yscale") return p.yscale;
+  if (name == "_rotation") return p.rotation;
+  if (name == "_alpha") return c.colorTransform.am * 100.0 / 256;
+  if (name == "_visible") return c.visible;
+  if (name == "_currentframe") return double(c.frame + 1);
+  if (name == "_totalframes" || name == "_framesloaded") return double(c.IsSprite() ? c.timeline->frames.size() : 1);
+  if (name == "_name") return c.name;
+  if (name == "_width" || name == "_height") {
+    auto r = stage_.Bounds(c, c.matrix);
+    if (!r) return 0.0;
+    return name == "_width" ? (double(r->xmax) - r->xmin) / 20 : (double(r->ymax) - r->ymin) / 20;
   }
+  if (name == "_xmouse" || name == "_ymouse") {
+    // The mouse in the clip's own coordinates.
+    format::Matrix m = GlobalMatrix(c);
+    const double det = m.a * m.d - m.b * m.c;
+    const double gx = s_.mouseX_ * 20 - m.tx, gy = s_.mouseY_ * 20 - m.ty;
+    if (std::fabs(det) < 1e-12) return 0.0;
+    const double lx = (m.d * gx - m.c * gy) / det, ly = (-m.b * gx + m.a * gy) / det;
+    return name == "_xmouse" ? lx / 20 : ly / 20;
+  }
+  if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
+  if (name == "_focusrect") {
+    if (c.focusRect) return *c.focusRect;
+    return c.parent ? Value(Null{}) : Value(true);
+  }
+  return OwnProperty(c, rawName, name);
+}
 
-  Value result;
+// The clip's filters, a text field's property, a child by its name, or a
+// variable.
+Value Interpreter::OwnProperty(Clip& c, const std::string& rawName, const std::string& name) {
+  if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
+  if (c.field)
+    if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
+  if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
+  auto& vars = s_.variables_[c.serial];
+  auto it = vars.find(rawName);
+  return it == vars.end() ? Value(Undefined{}) : it->second;
+}
 
-  // Calls a function value with the run's clip as this.
-  void Call(const Value& fn) { result = Invoke(fn, This(), {}); }
-
- private:
-  // One action being run: its payload, and the code around it for jumps.
-  struct Step {
-    format::Reader& args;
-    std::span<const uint8_t> code;
-    size_t& pc;
-    bool end = false;  // set to end the script
+void Interpreter::SetProperty(Clip& c, const std::string& rawName, const Value& v) {
+  const std::string name = Lower(rawName);
+  if (name.empty() || name[0] != '_') return SetOwnProperty(c, rawName, name, v);
+  Parts p = Decompose(c.matrix);
+  const double n = Num(v);
+  auto setParts = [&](double& field) {
+    if (!std::isfinite(n)) return;
+    field = std::clamp(n, -1e7, 1e7);
+    c.matrix = Compose(p);
+    c.scripted = true;
   };
-  using Handler = void (Interpreter::*)(Step&);
-  struct Action {
-    const char* name = nullptr;
-    Handler handler = nullptr;
-  };
-  static const std::array<Action, 256>& Table();
+  if (name == "_x") return setParts(p.x);
+  if (name == "_y") return setParts(p.y);
+  if (name == "_xscale") return setParts(p.xscale);
+  if (name == "_yscale") return setParts(p.yscale);
+  if (name == "_rotation") return setParts(p.rotation);
+  if (name == "_alpha") {
+    if (std::isfinite(n)) c.colorTransform.am = int32_t(std::clamp(n, -1e4, 1e4) * 256 / 100);
+    c.scripted = true;
+    return;
+  }
+  if (name == "_visible") {
+    c.visible = Truthy(v);
+    return;
+  }
+  if (name == "_focusrect") {
+    // Null leaves a clip to the movie's own setting, the root's.
+    if (std::holds_alternative<Null>(v) || std::holds_alternative<Undefined>(v)) c.focusRect.reset();
+    else c.focusRect = Truthy(v);
+    return;
+  }
+  // Other properties are read-only here.
+}
 
-  // Where names are found: the running function's locals, then the target
-  // clip (its variables, properties and children), with paths and the
-  // global names (_root, _level0, this, Math, the classes) reaching others.
-  // A method called on an object has that object as this, and its home
-  // clip as the target.
-  struct Scope {
-    Locals* locals;
-    uint64_t thisClip, target;
-    std::shared_ptr<ScriptObject> thisObject = nullptr;
-  };
+void Interpreter::SetOwnProperty(Clip& c, const std::string& rawName, const std::string& name, const Value& v) {
+  if (name == "filters" && version_ >= 8) {
+    c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
+    return;
+  }
+  if (c.field && SetFieldProperty(c, name, v)) return;
+  auto& vars = s_.variables_[c.serial];
+  auto it = vars.find(rawName);
+  if (it == vars.end() && vars.size() >= 10000) return;
+  const size_t add = Bytes(v) + (it == vars.end() ? rawName.size() + kNodeBytes : 0);
+  memory_.Charge(add);
+  s_.stored_ += add;
+  if (it == vars.end()) {
+    vars.emplace(rawName, v);
+    return;
+  }
+  const size_t old = Bytes(it->second);
+  memory_.Release(old);
+  s_.stored_ -= old;
+  it->second = v;
+}
 
-  Clip* Target() { return stage_.Find(scope_.target); }
-  Clip* This() { return stage_.Find(scope_.thisClip); }
+// Any number, NaN and infinities included, names a property or none.
+const char* Interpreter::PropertyName(double index) {
+  static const char* const names[] = {
+      "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+      "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+      "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+      "_ymouse"};
+  return index >= 0 && index < 22 ? names[size_t(index)] : "";
+}
 
-  // ---- values and the stack ----
-  // An object converts through its own valueOf or toString when it has one.
-  double Num(const Value& v) {
-    if (auto* o = std::get_if<ObjectRef>(&v)) {
-      if (const Value f = o->obj->Get("valueOf"); std::holds_alternative<FunctionRef>(f)) {
-        const Value r = Invoke(f, v, {});
-        return std::holds_alternative<ObjectRef>(r) ? NAN : ToNumber(r, version_);
-      }
-      if (o->obj->Kind() == "Date") return o->obj->Time();
-    }
-    return ToNumber(v, version_);
-  }
-  // As a 32-bit integer, an object through its valueOf.
-  int32_t Int32(const Value& v) {
-    return std::holds_alternative<ObjectRef>(v) ? ToInt32(Value(Num(v)), version_) : ToInt32(v, version_);
-  }
-  std::string Str(const Value& v) {
-    if (auto* o = std::get_if<ObjectRef>(&v))
-      if (const Value f = o->obj->Get("toString"); std::holds_alternative<FunctionRef>(f)) {
-        const Value r = Invoke(f, v, {});
-        return ToString(r);
-      }
-    return ToString(v);
-  }
-  bool Truthy(const Value& v) const { return ToBoolean(v, version_); }
+void Interpreter::Goto(Clip* c, unsigned frame, bool play) {
+  if (!c || !c->IsSprite()) return;
+  stage_.GotoFrame(*c, frame);
+  c->playing = play;
+}
 
-  void Hold(size_t bytes) {
-    memory_.Charge(bytes);
-    held_ += bytes;
-  }
-  void Unhold(size_t bytes) {
-    memory_.Release(bytes);
-    held_ -= bytes;
-  }
-  Value Pop() {
-    if (stack_.empty()) return Undefined{};
-    Value v = std::move(stack_.back());
-    stack_.pop_back();
-    Unhold(Bytes(v));
-    return v;
-  }
-  void Push(Value v) {
-    if (stack_.size() >= 4096) return;
-    Hold(Bytes(v));
-    stack_.push_back(std::move(v));
-  }
-  std::vector<Value> Args() {
-    const double n = Num(Pop());
-    std::vector<Value> args;
-    for (int i = 0; i < std::min(n, 64.0); ++i) args.push_back(Pop());
-    return args;
-  }
-  // No string grows past what the memory budget has left.
-  std::string Concat(const Value& a, const Value& b) {
-    std::string x = Str(a), y = Str(b);
-    memory_.CheckRoom(x.size() + y.size());
-    return x + y;
-  }
-  Clip* ClipOf(const Value& v) {
-    auto* ref = std::get_if<ClipRef>(&v);
-    return ref ? stage_.Find(ref->serial) : nullptr;
-  }
-
-  // ---- clips, paths and properties ----
-  // A clip from a path: "/a/b", "_root.a.b", "a", "_parent", "" (the target).
-  Clip* Resolve(const std::string& path, Clip* from) {
-    if (!from) return nullptr;
-    Clip* c = from;
-    std::string rest = path;
-    if (rest.empty()) return c;
-    if (rest[0] == '/') {
-      c = &Stage::RootOf(*c);
-      rest = rest.substr(1);
-    }
-    size_t pos = 0;
-    while (c && pos <= rest.size()) {
-      size_t next = rest.find_first_of("./:", pos);
-      if (next == std::string::npos) next = rest.size();
-      const std::string part = rest.substr(pos, next - pos);
-      if (part == "_root") {
-        c = &Stage::RootOf(*c);
-      } else if (const int level = LevelName(part); level >= 0) {
-        c = stage_.LevelRoot(level);
-      } else if (part == "_parent" || part == "..") {
-        c = c->parent;
-      } else if (part == "this" || part.empty()) {
-      } else {
-        c = Child(*c, part);
-      }
-      if (next >= rest.size()) break;
-      pos = next + 1;
-    }
-    return c;
-  }
-
-  // n for "_levelN", else -1.
-  static int LevelName(const std::string& name) {
-    if (name.size() < 7 || name.size() > 12 || Lower(name.substr(0, 6)) != "_level") return -1;
-    int n = 0;
-    for (size_t i = 6; i < name.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
-      n = n * 10 + (name[i] - '0');
-    }
-    return n;
-  }
-
-  static Clip* Child(Clip& c, const std::string& name) {
-    auto same = [&name](const std::string& other) {
-      return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-             });
-    };
-    for (auto& [depth, child] : c.children)
-      if (same(child->name)) return child.get();
-    return nullptr;
-  }
-
-  Value Property(Clip& c, const std::string& rawName) {
-    const std::string name = Lower(rawName);
-    // Plain names, most of what scripts read, are none of the built-in ones.
-    if (name.empty() || name[0] != '_') return OwnProperty(c, rawName, name);
-    const Parts p = Decompose(c.matrix);
-    if (name == "_x") return p.x;
-    if (name == "_y") return p.y;
-    if (name == "_xscale") return p.xscale;
-    if (name == "_yscale") return p.yscale;
-    if (name == "_rotation") return p.rotation;
-    if (name == "_alpha") return c.colorTransform.am * 100.0 / 256;
-    if (name == "_visible") return c.visible;
-    if (name == "_currentframe") return double(c.frame + 1);
-    if (name == "_totalframes" || name == "_framesloaded") return double(c.IsSprite() ? c.timeline->frames.size() : 1);
-    if (name == "_name") return c.name;
-    if (name == "_width" || name == "_height") {
-      auto r = stage_.Bounds(c, c.matrix);
-      if (!r) return 0.0;
-      return name == "_width" ? (double(r->xmax) - r->xmin) / 20 : (double(r->ymax) - r->ymin) / 20;
-    }
-    if (name == "_xmouse" || name == "_ymouse") {
-      // The mouse in the clip's own coordinates.
-      format::Matrix m = GlobalMatrix(c);
-      const double det = m.a * m.d - m.b * m.c;
-      const double gx = s_.mouseX_ * 20 - m.tx, gy = s_.mouseY_ * 20 - m.ty;
-      if (std::fabs(det) < 1e-12) return 0.0;
-      const double lx = (m.d * gx - m.c * gy) / det, ly = (-m.b * gx + m.a * gy) / det;
-      return name == "_xmouse" ? lx / 20 : ly / 20;
-    }
-    if (name == "_parent") return c.parent ? Value(ClipRef{c.parent->serial}) : Value(Undefined{});
-    if (name == "_focusrect") {
-      if (c.focusRect) return *c.focusRect;
-      return c.parent ? Value(Null{}) : Value(true);
-    }
-    return OwnProperty(c, rawName, name);
-  }
-
-  // The clip's filters, a text field's property, a child by its name, or a
-  // variable.
-  Value OwnProperty(Clip& c, const std::string& rawName, const std::string& name) {
-    if (name == "filters" && version_ >= 8) return FilterArray(c.filters, Maker());
-    if (c.field)
-      if (auto v = FieldProperty(*c.field, name); !std::holds_alternative<Undefined>(v)) return v;
-    if (Clip* child = Child(c, rawName)) return ClipRef{child->serial};
-    auto& vars = s_.variables_[c.serial];
-    auto it = vars.find(rawName);
-    return it == vars.end() ? Value(Undefined{}) : it->second;
-  }
-
-  void SetProperty(Clip& c, const std::string& rawName, const Value& v) {
-    const std::string name = Lower(rawName);
-    if (name.empty() || name[0] != '_') return SetOwnProperty(c, rawName, name, v);
-    Parts p = Decompose(c.matrix);
-    const double n = Num(v);
-    auto setParts = [&](double& field) {
-      if (!std::isfinite(n)) return;
-      field = std::clamp(n, -1e7, 1e7);
-      c.matrix = Compose(p);
-      c.scripted = true;
-    };
-    if (name == "_x") return setParts(p.x);
-    if (name == "_y") return setParts(p.y);
-    if (name == "_xscale") return setParts(p.xscale);
-    if (name == "_yscale") return setParts(p.yscale);
-    if (name == "_rotation") return setParts(p.rotation);
-    if (name == "_alpha") {
-      if (std::isfinite(n)) c.colorTransform.am = int32_t(std::clamp(n, -1e4, 1e4) * 256 / 100);
-      c.scripted = true;
-      return;
-    }
-    if (name == "_visible") {
-      c.visible = Truthy(v);
-      return;
-    }
-    if (name == "_focusrect") {
-      // Null leaves a clip to the movie's own setting, the root's.
-      if (std::holds_alternative<Null>(v) || std::holds_alternative<Undefined>(v)) c.focusRect.reset();
-      else c.focusRect = Truthy(v);
-      return;
-    }
-    // Other properties are read-only here.
-  }
-
-  void SetOwnProperty(Clip& c, const std::string& rawName, const std::string& name, const Value& v) {
-    if (name == "filters" && version_ >= 8) {
-      c.filters = FiltersOf(v, [this](const Value& x) { return Num(x); });
-      return;
-    }
-    if (c.field && SetFieldProperty(c, name, v)) return;
-    auto& vars = s_.variables_[c.serial];
-    auto it = vars.find(rawName);
-    if (it == vars.end() && vars.size() >= 10000) return;
-    const size_t add = Bytes(v) + (it == vars.end() ? rawName.size() + kNodeBytes : 0);
-    memory_.Charge(add);
-    s_.stored_ += add;
-    if (it == vars.end()) {
-      vars.emplace(rawName, v);
-      return;
-    }
-    const size_t old = Bytes(it->second);
-    memory_.Release(old);
-    s_.stored_ -= old;
-    it->second = v;
-  }
-
-  // ---- text fields ----
-  static Value Rgb(const format::Rgba& c) { return double(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b); }
-  format::Rgba FromRgb(const Value& v) {
-    const uint32_t n = uint32_t(ToInt32(v, version_));
-    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255};
-  }
-
-  // A text field's own properties (lower-case name), undefined for others.
-  static Value FieldProperty(const TextField& f, const std::string& name) {
-    if (name == "text") return f.text;
-    if (name == "htmltext") return f.text;
-    if (name == "wordwrap") return f.wordWrap;
-    if (name == "multiline") return f.multiline;
-    if (name == "border") return f.border;
-    if (name == "background") return f.background;
-    if (name == "bordercolor") return Rgb(f.borderColor);
-    if (name == "backgroundcolor") return Rgb(f.backgroundColor);
-    if (name == "textcolor") return Rgb(f.format.color);
-    if (name == "embedfonts") return f.embedFonts;
-    if (name == "html") return f.html;
-    if (name == "variable") return f.variable.empty() ? Value(Null{}) : Value(f.variable);
-    if (name == "autosize") {
-      static const char* const kNames[] = {"none", "left", "center", "right"};
-      return std::string(kNames[size_t(f.autoSize)]);
-    }
-    return Undefined{};
-  }
-
-  // Sets one, charging the text to the scripts' memory; false for other names.
-  bool SetFieldProperty(Clip& c, const std::string& name, const Value& v) {
-    TextField& f = *c.field;
-    if (name == "text" || name == "htmltext") {
-      std::string text = Str(v);
-      memory_.CheckRoom(text.size());
-      if (name == "htmltext" && f.html) text = WithoutTags(text);
-      f.text = std::move(text);
-      s_.ChargeContent(c);
-    } else if (name == "wordwrap") {
-      f.wordWrap = Truthy(v);
-    } else if (name == "multiline") {
-      f.multiline = Truthy(v);
-    } else if (name == "border") {
-      f.border = Truthy(v);
-    } else if (name == "background") {
-      f.background = Truthy(v);
-    } else if (name == "bordercolor") {
-      f.borderColor = FromRgb(v);
-    } else if (name == "backgroundcolor") {
-      f.backgroundColor = FromRgb(v);
-    } else if (name == "textcolor") {
-      f.format.color = FromRgb(v);
-    } else if (name == "embedfonts") {
-      f.embedFonts = Truthy(v);
-    } else if (name == "html") {
-      f.html = Truthy(v);
-    } else if (name == "autosize") {
-      // true is "left"; a name other than the four, or false, is "none".
-      const std::string a = std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "left" : "none") : Lower(Str(v));
-      f.autoSize = a == "left"     ? TextField::AutoSize::Left
-                   : a == "center" ? TextField::AutoSize::Center
-                   : a == "right"  ? TextField::AutoSize::Right
-                                   : TextField::AutoSize::None;
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  // The text of HTML as the field shows it: tags dropped, line breaks for
-  // <br> and the end of paragraphs, the common entities decoded.
-  static std::string WithoutTags(const std::string& html) {
-    std::string out;
-    for (size_t i = 0; i < html.size();) {
-      if (html[i] == '<') {
-        const size_t end = html.find('>', i);
-        if (end == std::string::npos) break;
-        const std::string tag = Lower(html.substr(i + 1, end - i - 1));
-        if (tag.rfind("br", 0) == 0 || tag == "/p") out += '\r';
-        i = end + 1;
-      } else if (html[i] == '&') {
-        static const std::pair<const char*, char> kEntities[] = {{"&lt;", '<'},   {"&gt;", '>'},    {"&amp;", '&'},
-                                                                 {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
-        bool known = false;
-        for (const auto& [entity, c] : kEntities)
-          if (html.compare(i, std::strlen(entity), entity) == 0) {
-            out += c;
-            i += std::strlen(entity);
-            known = true;
-            break;
-          }
-        if (!known) out += html[i++];
-      } else {
-        out += html[i++];
-      }
-    }
-    return out;
-  }
-
-  // createTextField(name, depth, x, y, width, height): the numbers as
-  // whole pixels; the field itself comes back from version 8 on.
-  Value CreateTextField(Clip& parent, const std::vector<Value>& args) {
-    double n[5];
-    for (size_t i = 0; i < 5; ++i) {
-      n[i] = std::trunc(Num(args[i + 1]));
-      if (!std::isfinite(n[i])) return Undefined{};
-    }
-    auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
-    const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]),
-                           twips(n[2] + std::max(0.0, n[4]))};
-    memory_.CheckRoom(kMadeClipBytes);
-    Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
-    if (!made) return Undefined{};
-    s_.ChargeMadeClip(*made);
-    return version_ >= 8 ? Value(ClipRef{made->serial}) : Value(Undefined{});
-  }
-
-  // A field has one format for all its text: setTextFormat, whatever range
-  // it names, and setNewTextFormat both change it.
-  std::optional<Value> CallFieldMethod(TextField& f, const std::string& m, const std::vector<Value>& args) {
-    if (m == "settextformat" || m == "setnewtextformat") {
-      const auto* o = args.empty() ? nullptr : std::get_if<ObjectRef>(&args.back());
-      if (o) ApplyTextFormatObject(*o->obj, f.format, version_);
-      return Value(Undefined{});
-    }
-    if (m == "gettextformat" || m == "getnewtextformat") {
-      auto o = MakeObject("TextFormat");
-      FillTextFormatObject(*o, f.format);
-      return Value(ObjectRef{o});
-    }
-    return std::nullopt;
-  }
-
-  // new Color(target): setRGB, getRGB, setTransform and getTransform work on
-  // the target clip's colour transform.
-  Value MakeColor(const std::vector<Value>& args) {
-    auto o = MakeObject("Color");
-    Clip* target = nullptr;
-    if (!args.empty()) {
-      target = ClipOf(args[0]);
-      if (!target && std::holds_alternative<std::string>(args[0])) target = Resolve(Str(args[0]), Target());
-    }
-    o->SetClipSerial(target ? target->serial : 0);
-    return ObjectRef{o};
-  }
-
-  Value CallColorMethod(const ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
-    Clip* c = o.ClipSerial() ? stage_.Find(o.ClipSerial()) : nullptr;
-    if (!c) return Undefined{};
-    format::ColorTransform& t = c->colorTransform;
-    if (m == "setrgb" && !args.empty()) {
-      const format::Rgba rgb = FromRgb(args[0]);
-      t.rm = t.gm = t.bm = 0;
-      t.ra = rgb.r, t.ga = rgb.g, t.ba = rgb.b;
-      c->scripted = true;
-    } else if (m == "getrgb") {
-      return double(uint32_t(t.ra & 0xFF) << 16 | uint32_t(t.ga & 0xFF) << 8 | uint32_t(t.ba & 0xFF));
-    } else if (m == "settransform" && !args.empty()) {
-      if (const auto* from = std::get_if<ObjectRef>(&args[0])) ApplyTransformObject(*from->obj, t, version_);
-      c->scripted = true;
-    } else if (m == "gettransform") {
-      auto out = MakeObject("Object");
-      FillTransformObject(*out, t);
-      return ObjectRef{out};
-    }
-    return Undefined{};
-  }
-
-  // Any number, NaN and infinities included, names a property or none.
-  static const char* PropertyName(double index) {
-    static const char* const names[] = {
-        "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
-        "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
-        "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
-        "_ymouse"};
-    return index >= 0 && index < 22 ? names[size_t(index)] : "";
-  }
-
-  // ---- the scope chain ----
-  // Splits "path:var" or "a.b.var" into the clip and the name.
-  std::pair<Clip*, std::string> Split(const std::string& path) {
-    size_t cut = path.rfind(':');
-    if (cut == std::string::npos) cut = path.rfind('.');
-    if (cut == std::string::npos) return {Target(), path};
-    return {Resolve(path.substr(0, cut), Target()), path.substr(cut + 1)};
-  }
-
-  Value Lookup(const std::string& path) {
-    if (scope_.locals)
-      if (const Value* v = scope_.locals->Find(path)) return *v;
-    if (path == "_root")
-      if (Clip* c = Target()) return ClipRef{Stage::RootOf(*c).serial};
-    if (const int level = LevelName(path); level >= 0) {
-      Clip* root = stage_.LevelRoot(level);
-      return root ? Value(ClipRef{root->serial}) : Value(Undefined{});
-    }
-    if (path == "this")
-      return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
-    // The flash package came with version 8 movies, MovieClipLoader with 7,
-    // TextFormat with 6.
-    if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "MovieClipLoader" || version_ >= 7) &&
-        (path != "TextFormat" || version_ >= 6))
-      return Builtin{path};
-    if (path == "NaN") return NAN;
-    if (path == "Infinity") return INFINITY;
-    auto [clip, name] = Split(path);
-    if (!clip) return Undefined{};
-    return Property(*clip, name);
-  }
-
-  void Assign(const std::string& path, const Value& v) {
-    if (scope_.locals && scope_.locals->Find(path)) {
-      scope_.locals->Set(path, v);
-      return;
-    }
-    auto [clip, name] = Split(path);
-    if (clip) SetProperty(*clip, name, v);
-  }
-
-  void DefineLocal(const std::string& name, const Value& v) {
-    if (scope_.locals) scope_.locals->Set(name, v);
-    else Assign(name, v);
-  }
-
-  // ---- timelines ----
-  void Goto(Clip* c, unsigned frame, bool play) {
-    if (!c || !c->IsSprite()) return;
-    stage_.GotoFrame(*c, frame);
-    c->playing = play;
-  }
-
-  bool GotoValue(Clip* c, const Value& v, bool play) {
-    if (!c || !c->IsSprite()) return false;
-    if (auto* label = std::get_if<std::string>(&v)) {
-      auto it = c->timeline->labels.find(Lower(*label));
-      if (it != c->timeline->labels.end()) {
-        Goto(c, it->second, play);
-        return true;
-      }
-      const double n = Num(v);
-      if (std::isnan(n)) return false;
-    }
-    const double n = Num(v);
-    if (std::isfinite(n) && n >= 1) Goto(c, unsigned(std::min(n, 1e6)) - 1, play);
-    return true;
-  }
-
-  void StartDrag(Clip& c, bool centre) {
-    s_.dragged_ = c.serial;
-    s_.dragCentre_ = centre;
-    const Parts p = Decompose(c.matrix);
-    s_.dragDx_ = centre ? 0 : p.x - s_.mouseX_;
-    s_.dragDy_ = centre ? 0 : p.y - s_.mouseY_;
-    s_.FollowMouse();
-  }
-
-  uint32_t Random() {
-    static thread_local uint32_t x = 2463534242u;
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    return x;
-  }
-
-  // ---- calls ----
-  Value CallMath(const std::string& m, const std::vector<Value>& args) {
-    auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
-    if (m == "floor") return std::floor(arg(0));
-    if (m == "ceil") return std::ceil(arg(0));
-    if (m == "round") return std::floor(arg(0) + 0.5);
-    if (m == "abs") return std::fabs(arg(0));
-    if (m == "sqrt") return std::sqrt(arg(0));
-    if (m == "sin") return std::sin(arg(0));
-    if (m == "cos") return std::cos(arg(0));
-    if (m == "atan2") return std::atan2(arg(0), arg(1));
-    if (m == "min") return std::min(arg(0), arg(1));
-    if (m == "max") return std::max(arg(0), arg(1));
-    if (m == "random") return Random() / 4294967296.0;
-    return Undefined{};
-  }
-
-  // Selection.setFocus(clip or path) and getFocus(). A clip takes the focus
-  // when it can have it: a button, a text field, or a clip whose
-  // focusEnabled is set; null or undefined takes the focus away.
-  Value CallSelection(const std::string& m, const std::vector<Value>& args) {
-    if (m == "getfocus") {
-      const Clip* f = stage_.Focus();
-      return f ? Value(TargetPath(*f)) : Value(Null{});
-    }
-    if (m != "setfocus") return Undefined{};
-    const Value target = args.empty() ? Value(Undefined{}) : args[0];
-    if (std::holds_alternative<Undefined>(target) || std::holds_alternative<Null>(target)) {
-      stage_.SetFocus(nullptr);
+bool Interpreter::GotoValue(Clip* c, const Value& v, bool play) {
+  if (!c || !c->IsSprite()) return false;
+  if (auto* label = std::get_if<std::string>(&v)) {
+    auto it = c->timeline->labels.find(Lower(*label));
+    if (it != c->timeline->labels.end()) {
+      Goto(c, it->second, play);
       return true;
     }
-    Clip* c = ClipOf(target);
-    if (!c)
-      if (const auto* path = std::get_if<std::string>(&target)) c = Resolve(*path, Target());
-    const bool button = c && c->character && std::holds_alternative<ButtonCharacter>(*c->character);
-    if (!c || !c->parent || !(button || c->field || Truthy(Property(*c, "focusEnabled")))) return false;
-    stage_.SetFocus(c);
-    return true;
+    const double n = Num(v);
+    if (std::isnan(n)) return false;
   }
+  const double n = Num(v);
+  if (std::isfinite(n) && n >= 1) Goto(c, unsigned(std::min(n, 1e6)) - 1, play);
+  return true;
+}
 
-  // "_level0.a.b", the way getFocus names a clip.
-  static std::string TargetPath(const Clip& c) {
-    return c.parent ? TargetPath(*c.parent) + "." + c.name : std::string("_level0");
+void Interpreter::StartDrag(Clip& c, bool centre) {
+  s_.dragged_ = c.serial;
+  s_.dragCentre_ = centre;
+  const Parts p = Decompose(c.matrix);
+  s_.dragDx_ = centre ? 0 : p.x - s_.mouseX_;
+  s_.dragDy_ = centre ? 0 : p.y - s_.mouseY_;
+  s_.FollowMouse();
+}
+
+Value Interpreter::CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+  if (c.field && version_ >= 6)
+    if (auto v = CallFieldMethod(*c.field, m, args)) return *v;
+  if (m == "play") c.playing = true;
+  else if (m == "stop") c.playing = false;
+  else if (m == "gotoandstop" && !args.empty()) GotoValue(&c, args[0], false);
+  else if (m == "gotoandplay" && !args.empty()) GotoValue(&c, args[0], true);
+  else if (m == "nextframe") Goto(&c, c.frame + 1, false);
+  else if (m == "prevframe" && c.frame > 0) Goto(&c, c.frame - 1, false);
+  else if (m == "startdrag") StartDrag(c, !args.empty() && Truthy(args[0]));
+  else if (m == "stopdrag") s_.dragged_ = 0;
+  else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
+  else if (m == "removemovieclip") stage_.Remove(c);
+  else if (m == "getdepth") return double(c.depth - kScriptDepths);
+  else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
+  else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
+  else if (m == "loadmovie" && !args.empty()) LoadInto(c, Str(args[0]), 0);
+  else if (m == "unloadmovie") LoadInto(c, "", 0);
+  else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
+  else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
+  else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
+  else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
+  else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
+  else if (m == "attachbitmap" && args.size() >= 2 && version_ >= 8) return AttachBitmap(c, args);
+  else DrawingMethod(c, m, args);
+  return Undefined{};
+}
+
+Value Interpreter::CreateEmptyClip(Clip& parent, const std::vector<Value>& args) {
+  const double depth = Num(args[1]);
+  if (!std::isfinite(depth)) return Undefined{};
+  memory_.CheckRoom(kMadeClipBytes);
+  Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), StageDepth(depth));
+  if (!made) return Undefined{};
+  s_.ChargeMadeClip(*made);
+  return ClipRef{made->serial};
+}
+
+Value Interpreter::Duplicate(Clip& c, const std::string& name, double depth) {
+  if (!std::isfinite(depth)) return Undefined{};
+  memory_.CheckRoom(kMadeClipBytes + (c.drawing ? c.drawing->Commands() * kCommandBytes : 0));
+  Clip* copy = stage_.Duplicate(c, name, StageDepth(depth));
+  if (!copy) return Undefined{};
+  s_.ChargeMadeClip(*copy);
+  s_.ChargeContent(*copy);
+  return ClipRef{copy->serial};
+}
+
+double Interpreter::NextHighestDepth(const Clip& c) {
+  return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) - kScriptDepths + 1);
+}
+
+// Swaps places with a sibling, or moves to a depth, swapping with whatever
+// is there.
+void Interpreter::SwapDepths(Clip& c, const Value& with) {
+  if (!c.parent) return;
+  int to;
+  Clip* other = ClipOf(with);
+  // A name that is not a number names a sibling, as a path would.
+  if (const auto* path = std::get_if<std::string>(&with); path && std::isnan(Num(with)))
+    other = Resolve(*path, c.parent);
+  if (other) {
+    if (other->parent != c.parent) return;
+    to = other->depth;
+  } else {
+    const double d = Num(with);
+    if (!std::isfinite(d)) return;
+    to = StageDepth(d);
   }
-
-  Value CallClipMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
-    if (c.field && version_ >= 6)
-      if (auto v = CallFieldMethod(*c.field, m, args)) return *v;
-    if (m == "play") c.playing = true;
-    else if (m == "stop") c.playing = false;
-    else if (m == "gotoandstop" && !args.empty()) GotoValue(&c, args[0], false);
-    else if (m == "gotoandplay" && !args.empty()) GotoValue(&c, args[0], true);
-    else if (m == "nextframe") Goto(&c, c.frame + 1, false);
-    else if (m == "prevframe" && c.frame > 0) Goto(&c, c.frame - 1, false);
-    else if (m == "startdrag") StartDrag(c, !args.empty() && Truthy(args[0]));
-    else if (m == "stopdrag") s_.dragged_ = 0;
-    else if (m == "getbytesloaded" || m == "getbytestotal") return 1.0;
-    else if (m == "removemovieclip") stage_.Remove(c);
-    else if (m == "getdepth") return double(c.depth - kScriptDepths);
-    else if (m == "duplicatemovieclip" && args.size() >= 2) return Duplicate(c, Str(args[0]), Num(args[1]));
-    else if (m == "swapdepths" && !args.empty()) SwapDepths(c, args[0]);
-    else if (m == "loadmovie" && !args.empty()) LoadInto(c, Str(args[0]), 0);
-    else if (m == "unloadmovie") LoadInto(c, "", 0);
-    else if (version_ < 6) return Undefined{};  // what follows came with version 6 movies
-    else if (m == "createemptymovieclip" && args.size() >= 2) return CreateEmptyClip(c, args);
-    else if (m == "createtextfield" && args.size() >= 6) return CreateTextField(c, args);
-    else if (m == "getnexthighestdepth" && version_ >= 7) return NextHighestDepth(c);
-    else if (m == "setmask") SetMask(c, args.empty() ? Value(Null{}) : args[0]);
-    else if (m == "attachbitmap" && args.size() >= 2 && version_ >= 8) return AttachBitmap(c, args);
-    else DrawingMethod(c, m, args);
-    return Undefined{};
+  auto& siblings = c.parent->children;
+  const int from = c.depth;
+  if (to == from) return;
+  auto mine = siblings.extract(from);
+  auto theirs = siblings.extract(to);
+  mine.key() = to;
+  mine.mapped()->depth = to;
+  siblings.insert(std::move(mine));
+  if (theirs) {
+    theirs.key() = from;
+    theirs.mapped()->depth = from;
+    siblings.insert(std::move(theirs));
   }
+}
 
-  Value CreateEmptyClip(Clip& parent, const std::vector<Value>& args) {
-    const double depth = Num(args[1]);
-    if (!std::isfinite(depth)) return Undefined{};
-    memory_.CheckRoom(kMadeClipBytes);
-    Clip* made = stage_.CreateEmptyClip(parent, Str(args[0]), StageDepth(depth));
-    if (!made) return Undefined{};
-    s_.ChargeMadeClip(*made);
-    return ClipRef{made->serial};
+void Interpreter::SetMask(Clip& c, const Value& mask) { stage_.SetMask(c, ClipOf(mask)); }
+
+Value Interpreter::Rgb(const format::Rgba& c) { return double(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b); }
+
+format::Rgba Interpreter::FromRgb(const Value& v) {
+  const uint32_t n = uint32_t(ToInt32(v, version_));
+  return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255};
+}
+
+// A text field's own properties (lower-case name), undefined for others.
+Value Interpreter::FieldProperty(const TextField& f, const std::string& name) {
+  if (name == "text") return f.text;
+  if (name == "htmltext") return f.text;
+  if (name == "wordwrap") return f.wordWrap;
+  if (name == "multiline") return f.multiline;
+  if (name == "border") return f.border;
+  if (name == "background") return f.background;
+  if (name == "bordercolor") return Rgb(f.borderColor);
+  if (name == "backgroundcolor") return Rgb(f.backgroundColor);
+  if (name == "textcolor") return Rgb(f.format.color);
+  if (name == "embedfonts") return f.embedFonts;
+  if (name == "html") return f.html;
+  if (name == "variable") return f.variable.empty() ? Value(Null{}) : Value(f.variable);
+  if (name == "autosize") {
+    static const char* const kNames[] = {"none", "left", "center", "right"};
+    return std::string(kNames[size_t(f.autoSize)]);
   }
+  return Undefined{};
+}
 
-  Value Duplicate(Clip& c, const std::string& name, double depth) {
-    if (!std::isfinite(depth)) return Undefined{};
-    memory_.CheckRoom(kMadeClipBytes + (c.drawing ? c.drawing->Commands() * kCommandBytes : 0));
-    Clip* copy = stage_.Duplicate(c, name, StageDepth(depth));
-    if (!copy) return Undefined{};
-    s_.ChargeMadeClip(*copy);
-    s_.ChargeContent(*copy);
-    return ClipRef{copy->serial};
-  }
-
-  static double NextHighestDepth(const Clip& c) {
-    return c.children.empty() ? 0.0 : std::max(0.0, double(c.children.rbegin()->first) - kScriptDepths + 1);
-  }
-
-  // Swaps places with a sibling, or moves to a depth, swapping with whatever
-  // is there.
-  void SwapDepths(Clip& c, const Value& with) {
-    if (!c.parent) return;
-    int to;
-    Clip* other = ClipOf(with);
-    // A name that is not a number names a sibling, as a path would.
-    if (const auto* path = std::get_if<std::string>(&with); path && std::isnan(Num(with)))
-      other = Resolve(*path, c.parent);
-    if (other) {
-      if (other->parent != c.parent) return;
-      to = other->depth;
-    } else {
-      const double d = Num(with);
-      if (!std::isfinite(d)) return;
-      to = StageDepth(d);
-    }
-    auto& siblings = c.parent->children;
-    const int from = c.depth;
-    if (to == from) return;
-    auto mine = siblings.extract(from);
-    auto theirs = siblings.extract(to);
-    mine.key() = to;
-    mine.mapped()->depth = to;
-    siblings.insert(std::move(mine));
-    if (theirs) {
-      theirs.key() = from;
-      theirs.mapped()->depth = from;
-      siblings.insert(std::move(theirs));
-    }
-  }
-
-  void SetMask(Clip& c, const Value& mask) { stage_.SetMask(c, ClipOf(mask)); }
-
-  // A colour from a number (0xRRGGBB) and an alpha in percent, as the
-  // drawing methods take them.
-  format::Rgba Colour(const Value& rgb, const Value* alpha) {
-    const uint32_t n = uint32_t(ToInt32(Num(rgb), version_));
-    double a = alpha ? Num(*alpha) : 100;
-    if (std::isnan(a)) a = 0;
-    return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
-  }
-
-  // beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
-  // length (at most 15 stops, as shapes hold), and a matrix either as a box
-  // {matrixType: "box", x, y, w, h, r}, as a flash.geom.Matrix, or as the
-  // nine a..i, whose unit square the gradient spans. The type is taken as
-  // written ("Radial" is none) and a ratio past 0 to 255 spoils the fill, as
-  // in the player; anything else wrong begins no fill either.
-  std::optional<format::FillStyle> GradientFill(const std::vector<Value>& args) {
-    if (args.size() < 5) return std::nullopt;
-    const std::string type = Str(args[0]);
-    auto array = [&](const Value& v) -> const ScriptObject* {
-      auto* o = std::get_if<ObjectRef>(&v);
-      return o && o->obj->IsArray() ? o->obj.get() : nullptr;
-    };
-    const ScriptObject *colors = array(args[1]), *alphas = array(args[2]), *ratios = array(args[3]);
-    auto* matrix = std::get_if<ObjectRef>(&args[4]);
-    if ((type != "linear" && type != "radial") || !colors || !alphas || !ratios || !matrix) return std::nullopt;
-    const size_t n = colors->Elements().size();
-    if (n == 0 || n > 15 || alphas->Elements().size() != n || ratios->Elements().size() != n) return std::nullopt;
-    format::FillStyle fill;
-    fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
-    for (size_t i = 0; i < n; ++i) {
-      double ratio = Num(ratios->Elements()[i]);
-      if (std::isnan(ratio)) ratio = 0;
-      if (!(ratio >= 0 && ratio < 256)) return std::nullopt;
-      fill.gradient.stops.push_back({uint8_t(ratio), Colour(colors->Elements()[i], &alphas->Elements()[i])});
-    }
-    const ScriptObject& mo = *matrix->obj;
-    auto num = [&](const char* name) {
-      const double v = Num(mo.Get(name));
-      return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
-    };
-    // Pixels in the scripts' matrices, twips in the fill's.
-    auto twips = [](format::Matrix m) {
-      m.tx *= 20, m.ty *= 20;
-      return m;
-    };
-    if (mo.Kind() == "Matrix") {
-      fill.matrix = twips({num("a"), num("b"), num("c"), num("d"), num("tx"), num("ty")});
-    } else if (Str(mo.Get("matrixType")) == "box") {
-      fill.matrix = twips(GradientBox(num("w"), num("h"), num("r"), num("x"), num("y")));
-    } else {
-      const double k = 20 / 32768.0;  // the square in twips
-      fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
-    }
-    return fill;
-  }
-
-  // The matrix that spans a gradient's square (32768 twips across, centred
-  // on its origin) over a box of w by h pixels at x, y, turned by r.
-  static format::Matrix GradientBox(double w, double h, double r, double x, double y) {
-    constexpr double kSquare = 32768.0 / 20;
-    return {w / kSquare * std::cos(r), w / kSquare * std::sin(r), -h / kSquare * std::sin(r),
-            h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
-  }
-
-  // A flash.geom.Matrix as it stands, in pixels; a part the object lacks is
-  // the identity's, and anything but an object is the identity.
-  format::Matrix GeomMatrix(const Value& v) {
-    auto* m = std::get_if<ObjectRef>(&v);
-    if (!m) return {};
-    auto num = [&](const char* name, double otherwise) {
-      const Value part = m->obj->Get(name);
-      const double n = std::holds_alternative<Undefined>(part) ? otherwise : Num(part);
-      return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
-    };
-    return {num("a", 1), num("b", 0), num("c", 0), num("d", 1), num("tx", 0), num("ty", 0)};
-  }
-
-  // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
-  // matrix takes the bitmap's pixels to the clip's, as flash.geom.Matrix.
-  std::optional<format::FillStyle> BitmapFill(const std::vector<Value>& args) {
-    if (args.empty() || !BitmapOf(args[0])) return std::nullopt;
-    format::FillStyle fill;
-    fill.kind = format::FillStyle::Kind::Bitmap;
-    fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
-    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
-    fill.matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
-    fill.repeat = args.size() < 3 || std::holds_alternative<Undefined>(args[2]) || Truthy(args[2]);
-    fill.smooth = args.size() > 3 && Truthy(args[3]);
-    return fill;
-  }
-
-  void DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
-    // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
-    auto point = [&](size_t i, format::Point& p) {
-      if (i + 1 >= args.size()) return false;
-      const double x = Num(args[i]), y = Num(args[i + 1]);
-      if (!std::isfinite(x) || !std::isfinite(y)) return false;
-      p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
-      return true;
-    };
-    static const char* const kMethods[] = {"beginfill", "begingradientfill", "beginbitmapfill",
-                                           "endfill",   "linestyle",         "moveto",
-                                           "lineto",    "curveto",           "clear"};
-    if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
-        std::end(kMethods))
-      return;
-    if (!c.drawing) c.drawing = std::make_unique<Drawing>();
-    Drawing& d = *c.drawing;
-    format::Point p, q;
-    if (m == "beginfill") {
-      const bool none = args.empty() || std::holds_alternative<Undefined>(args[0]);
-      if (none) {
-        d.EndFill();
-      } else {
-        format::FillStyle fill;
-        fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
-        d.BeginFill(fill);
-      }
-    } else if (m == "beginbitmapfill") {
-      if (auto fill = BitmapFill(args)) d.BeginFill(*fill);
-      else d.EndFill();
-    } else if (m == "begingradientfill") {
-      if (auto fill = GradientFill(args)) d.BeginFill(*fill);
-      else d.EndFill();
-    } else if (m == "endfill") {
-      d.EndFill();
-    } else if (m == "linestyle") {
-      const double width = args.empty() ? NAN : Num(args[0]);
-      if (std::isnan(width)) {
-        d.LineStyle(std::nullopt);
-      } else {
-        format::LineStyle line;
-        line.width = uint16_t(std::lround(std::clamp(width, 0.0, 255.0) * 20));
-        line.color = Colour(args.size() > 1 ? args[1] : Value(0.0), args.size() > 2 ? &args[2] : nullptr);
-        d.LineStyle(line);
-      }
-    } else if (m == "moveto") {
-      if (point(0, p)) d.MoveTo(p);
-    } else if (m == "lineto") {
-      if (point(0, p)) d.LineTo(p);
-    } else if (m == "curveto") {
-      if (point(0, q) && point(2, p)) d.CurveTo(q, p);
-    } else {
-      d.Clear();
-    }
+// Sets one, charging the text to the scripts' memory; false for other names.
+bool Interpreter::SetFieldProperty(Clip& c, const std::string& name, const Value& v) {
+  TextField& f = *c.field;
+  if (name == "text" || name == "htmltext") {
+    std::string text = Str(v);
+    memory_.CheckRoom(text.size());
+    if (name == "htmltext" && f.html) text = WithoutTags(text);
+    f.text = std::move(text);
     s_.ChargeContent(c);
+  } else if (name == "wordwrap") {
+    f.wordWrap = Truthy(v);
+  } else if (name == "multiline") {
+    f.multiline = Truthy(v);
+  } else if (name == "border") {
+    f.border = Truthy(v);
+  } else if (name == "background") {
+    f.background = Truthy(v);
+  } else if (name == "bordercolor") {
+    f.borderColor = FromRgb(v);
+  } else if (name == "backgroundcolor") {
+    f.backgroundColor = FromRgb(v);
+  } else if (name == "textcolor") {
+    f.format.color = FromRgb(v);
+  } else if (name == "embedfonts") {
+    f.embedFonts = Truthy(v);
+  } else if (name == "html") {
+    f.html = Truthy(v);
+  } else if (name == "autosize") {
+    // true is "left"; a name other than the four, or false, is "none".
+    const std::string a = std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "left" : "none") : Lower(Str(v));
+    f.autoSize = a == "left"     ? TextField::AutoSize::Left
+                 : a == "center" ? TextField::AutoSize::Center
+                 : a == "right"  ? TextField::AutoSize::Right
+                                 : TextField::AutoSize::None;
+  } else {
+    return false;
   }
+  return true;
+}
 
-  Value CallMethod(const Value& object, const std::string& method, const std::vector<Value>& args) {
-    if (method.empty()) return Invoke(object, This(), args);
-    const std::string m = Lower(method);
-    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Math") return CallMath(m, args);
-    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "Selection") return CallSelection(m, args);
-    if (auto* b = std::get_if<Builtin>(&object); b && b->name == "flash.display.BitmapData" && m == "loadbitmap")
-      return LoadBitmap(args.empty() ? std::string() : Str(args[0]));
-    if (auto* o = std::get_if<ObjectRef>(&object)) {
-      const Value own = o->obj->Get(method);
-      if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
-      if (o->obj->Kind() == "MovieClipLoader") return CallLoaderMethod(o->obj, m, args);
-      return CallObjectMethod(*o->obj, m, args);
+// The text of HTML as the field shows it: tags dropped, line breaks for
+// <br> and the end of paragraphs, the common entities decoded.
+std::string Interpreter::WithoutTags(const std::string& html) {
+  std::string out;
+  for (size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      const size_t end = html.find('>', i);
+      if (end == std::string::npos) break;
+      const std::string tag = Lower(html.substr(i + 1, end - i - 1));
+      if (tag.rfind("br", 0) == 0 || tag == "/p") out += '\r';
+      i = end + 1;
+    } else if (html[i] == '&') {
+      static const std::pair<const char*, char> kEntities[] = {{"&lt;", '<'},   {"&gt;", '>'},    {"&amp;", '&'},
+                                                               {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+      bool known = false;
+      for (const auto& [entity, c] : kEntities)
+        if (html.compare(i, std::strlen(entity), entity) == 0) {
+          out += c;
+          i += std::strlen(entity);
+          known = true;
+          break;
+        }
+      if (!known) out += html[i++];
+    } else {
+      out += html[i++];
     }
-    Clip* c = ClipOf(object);
-    if (!c) return Undefined{};
-    const Value own = Property(*c, method);
-    if (std::holds_alternative<FunctionRef>(own)) return Invoke(own, object, args);
-    return CallClipMethod(*c, m, args);
   }
+  return out;
+}
 
-  static Value MathConstant(const std::string& name) {
-    static const std::pair<const char*, double> kConstants[] = {
-        {"PI", kPi}, {"E", 2.718281828459045}, {"SQRT2", 1.4142135623730951}, {"LN2", 0.6931471805599453}};
-    for (const auto& [n, v] : kConstants)
-      if (name == n) return v;
+// createTextField(name, depth, x, y, width, height): the numbers as
+// whole pixels; the field itself comes back from version 8 on.
+Value Interpreter::CreateTextField(Clip& parent, const std::vector<Value>& args) {
+  double n[5];
+  for (size_t i = 0; i < 5; ++i) {
+    n[i] = std::trunc(Num(args[i + 1]));
+    if (!std::isfinite(n[i])) return Undefined{};
+  }
+  auto twips = [](double px) { return int32_t(std::lround(std::clamp(px, -1e7, 1e7) * 20)); };
+  const format::Rect box{twips(n[1]), twips(n[1] + std::max(0.0, n[3])), twips(n[2]),
+                         twips(n[2] + std::max(0.0, n[4]))};
+  memory_.CheckRoom(kMadeClipBytes);
+  Clip* made = stage_.CreateTextField(parent, StageDepth(n[0]), Str(args[0]), box);
+  if (!made) return Undefined{};
+  s_.ChargeMadeClip(*made);
+  return version_ >= 8 ? Value(ClipRef{made->serial}) : Value(Undefined{});
+}
+
+// A field has one format for all its text: setTextFormat, whatever range
+// it names, and setNewTextFormat both change it.
+std::optional<Value> Interpreter::CallFieldMethod(TextField& f, const std::string& m, const std::vector<Value>& args) {
+  if (m == "settextformat" || m == "setnewtextformat") {
+    const auto* o = args.empty() ? nullptr : std::get_if<ObjectRef>(&args.back());
+    if (o) ApplyTextFormatObject(*o->obj, f.format, version_);
+    return Value(Undefined{});
+  }
+  if (m == "gettextformat" || m == "getnewtextformat") {
+    auto o = MakeObject("TextFormat");
+    FillTextFormatObject(*o, f.format);
+    return Value(ObjectRef{o});
+  }
+  return std::nullopt;
+}
+
+// A colour from a number (0xRRGGBB) and an alpha in percent, as the
+// drawing methods take them.
+format::Rgba Interpreter::Colour(const Value& rgb, const Value* alpha) {
+  const uint32_t n = uint32_t(ToInt32(Num(rgb), version_));
+  double a = alpha ? Num(*alpha) : 100;
+  if (std::isnan(a)) a = 0;
+  return {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(std::lround(std::clamp(a, 0.0, 100.0) * 2.55))};
+}
+
+// beginGradientFill(type, colors, alphas, ratios, matrix): arrays of one
+// length (at most 15 stops, as shapes hold), and a matrix either as a box
+// {matrixType: "box", x, y, w, h, r}, as a flash.geom.Matrix, or as the
+// nine a..i, whose unit square the gradient spans. The type is taken as
+// written ("Radial" is none) and a ratio past 0 to 255 spoils the fill, as
+// in the player; anything else wrong begins no fill either.
+std::optional<format::FillStyle> Interpreter::GradientFill(const std::vector<Value>& args) {
+  if (args.size() < 5) return std::nullopt;
+  const std::string type = Str(args[0]);
+  auto array = [&](const Value& v) -> const ScriptObject* {
+    auto* o = std::get_if<ObjectRef>(&v);
+    return o && o->obj->IsArray() ? o->obj.get() : nullptr;
+  };
+  const ScriptObject *colors = array(args[1]), *alphas = array(args[2]), *ratios = array(args[3]);
+  auto* matrix = std::get_if<ObjectRef>(&args[4]);
+  if ((type != "linear" && type != "radial") || !colors || !alphas || !ratios || !matrix) return std::nullopt;
+  const size_t n = colors->Elements().size();
+  if (n == 0 || n > 15 || alphas->Elements().size() != n || ratios->Elements().size() != n) return std::nullopt;
+  format::FillStyle fill;
+  fill.kind = type == "linear" ? format::FillStyle::Kind::Linear : format::FillStyle::Kind::Radial;
+  for (size_t i = 0; i < n; ++i) {
+    double ratio = Num(ratios->Elements()[i]);
+    if (std::isnan(ratio)) ratio = 0;
+    if (!(ratio >= 0 && ratio < 256)) return std::nullopt;
+    fill.gradient.stops.push_back({uint8_t(ratio), Colour(colors->Elements()[i], &alphas->Elements()[i])});
+  }
+  const ScriptObject& mo = *matrix->obj;
+  auto num = [&](const char* name) {
+    const double v = Num(mo.Get(name));
+    return std::isfinite(v) ? std::clamp(v, -1e7, 1e7) : 0.0;
+  };
+  // Pixels in the scripts' matrices, twips in the fill's.
+  auto twips = [](format::Matrix m) {
+    m.tx *= 20, m.ty *= 20;
+    return m;
+  };
+  if (mo.Kind() == "Matrix") {
+    fill.matrix = twips({num("a"), num("b"), num("c"), num("d"), num("tx"), num("ty")});
+  } else if (Str(mo.Get("matrixType")) == "box") {
+    fill.matrix = twips(GradientBox(num("w"), num("h"), num("r"), num("x"), num("y")));
+  } else {
+    const double k = 20 / 32768.0;  // the square in twips
+    fill.matrix = {num("a") * k, num("b") * k, num("d") * k, num("e") * k, num("g") * 20, num("h") * 20};
+  }
+  return fill;
+}
+
+// The matrix that spans a gradient's square (32768 twips across, centred
+// on its origin) over a box of w by h pixels at x, y, turned by r.
+format::Matrix Interpreter::GradientBox(double w, double h, double r, double x, double y) {
+  constexpr double kSquare = 32768.0 / 20;
+  return {w / kSquare * std::cos(r), w / kSquare * std::sin(r), -h / kSquare * std::sin(r),
+          h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
+}
+
+// A flash.geom.Matrix as it stands, in pixels; a part the object lacks is
+// the identity's, and anything but an object is the identity.
+format::Matrix Interpreter::GeomMatrix(const Value& v) {
+  auto* m = std::get_if<ObjectRef>(&v);
+  if (!m) return {};
+  auto num = [&](const char* name, double otherwise) {
+    const Value part = m->obj->Get(name);
+    const double n = std::holds_alternative<Undefined>(part) ? otherwise : Num(part);
+    return std::isfinite(n) ? std::clamp(n, -1e7, 1e7) : 0.0;
+  };
+  return {num("a", 1), num("b", 0), num("c", 0), num("d", 1), num("tx", 0), num("ty", 0)};
+}
+
+// beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the
+// matrix takes the bitmap's pixels to the clip's, as flash.geom.Matrix.
+std::optional<format::FillStyle> Interpreter::BitmapFill(const std::vector<Value>& args) {
+  if (args.empty() || !BitmapOf(args[0])) return std::nullopt;
+  format::FillStyle fill;
+  fill.kind = format::FillStyle::Kind::Bitmap;
+  fill.bitmapId = std::get<ObjectRef>(args[0]).obj->BitmapId();
+  const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+  fill.matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
+  fill.repeat = args.size() < 3 || std::holds_alternative<Undefined>(args[2]) || Truthy(args[2]);
+  fill.smooth = args.size() > 3 && Truthy(args[3]);
+  return fill;
+}
+
+void Interpreter::DrawingMethod(Clip& c, const std::string& m, const std::vector<Value>& args) {
+  // Pixels to twips; a missing or non-finite coordinate makes the call do nothing.
+  auto point = [&](size_t i, format::Point& p) {
+    if (i + 1 >= args.size()) return false;
+    const double x = Num(args[i]), y = Num(args[i + 1]);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    p = {int32_t(std::lround(std::clamp(x, -1e7, 1e7) * 20)), int32_t(std::lround(std::clamp(y, -1e7, 1e7) * 20))};
+    return true;
+  };
+  static const char* const kMethods[] = {"beginfill", "begingradientfill", "beginbitmapfill",
+                                         "endfill",   "linestyle",         "moveto",
+                                         "lineto",    "curveto",           "clear"};
+  if (std::find_if(std::begin(kMethods), std::end(kMethods), [&m](const char* k) { return m == k; }) ==
+      std::end(kMethods))
+    return;
+  if (!c.drawing) c.drawing = std::make_unique<Drawing>();
+  Drawing& d = *c.drawing;
+  format::Point p, q;
+  if (m == "beginfill") {
+    const bool none = args.empty() || std::holds_alternative<Undefined>(args[0]);
+    if (none) {
+      d.EndFill();
+    } else {
+      format::FillStyle fill;
+      fill.color = Colour(args[0], args.size() > 1 ? &args[1] : nullptr);
+      d.BeginFill(fill);
+    }
+  } else if (m == "beginbitmapfill") {
+    if (auto fill = BitmapFill(args)) d.BeginFill(*fill);
+    else d.EndFill();
+  } else if (m == "begingradientfill") {
+    if (auto fill = GradientFill(args)) d.BeginFill(*fill);
+    else d.EndFill();
+  } else if (m == "endfill") {
+    d.EndFill();
+  } else if (m == "linestyle") {
+    const double width = args.empty() ? NAN : Num(args[0]);
+    if (std::isnan(width)) {
+      d.LineStyle(std::nullopt);
+    } else {
+      format::LineStyle line;
+      line.width = uint16_t(std::lround(std::clamp(width, 0.0, 255.0) * 20));
+      line.color = Colour(args.size() > 1 ? args[1] : Value(0.0), args.size() > 2 ? &args[2] : nullptr);
+      d.LineStyle(line);
+    }
+  } else if (m == "moveto") {
+    if (point(0, p)) d.MoveTo(p);
+  } else if (m == "lineto") {
+    if (point(0, p)) d.LineTo(p);
+  } else if (m == "curveto") {
+    if (point(0, q) && point(2, p)) d.CurveTo(q, p);
+  } else {
+    d.Clear();
+  }
+  s_.ChargeContent(c);
+}
+
+// A 0xAARRGGBB colour as the stage's bitmaps hold it: premultiplied, and
+// opaque in a bitmap without transparency.
+uint32_t Interpreter::Premultiplied(uint32_t argb, bool transparent) {
+  const uint32_t a = transparent ? argb >> 24 : 255;
+  auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | ch(argb >> 16 & 0xFF) << 16 | ch(argb >> 8 & 0xFF) << 8 | ch(argb & 0xFF);
+}
+
+uint32_t Interpreter::Straight(uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  auto ch = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+  return a << 24 | ch(p >> 16 & 0xFF) << 16 | ch(p >> 8 & 0xFF) << 8 | ch(p & 0xFF);
+}
+
+// new BitmapData(width, height, transparent = true, fill = 0xFFFFFFFF):
+// sides from 1 to 2880; its pixels are charged to the scripts' memory for
+// as long as the movie plays.
+Value Interpreter::MakeBitmapData(const std::vector<Value>& args) {
+  const double w = args.size() > 0 ? Num(args[0]) : NAN, h = args.size() > 1 ? Num(args[1]) : NAN;
+  if (!(w >= 1 && w <= kMaxBitmapSide && h >= 1 && h <= kMaxBitmapSide)) return Undefined{};
+  const bool transparent = args.size() < 3 || Truthy(args[2]);
+  const uint32_t fill = args.size() > 3 ? uint32_t(Int32(args[3])) : 0xFFFFFFFFu;
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  memory_.Charge(bytes);
+  s_.stored_ += bytes;
+  const uint16_t id = stage_.AddScriptBitmap(int(w), int(h), Premultiplied(fill, transparent));
+  if (!id) return Undefined{};
+  auto o = MakeObject("BitmapData");
+  o->SetBitmapId(id);
+  o->Set("width", double(int(w)));
+  o->Set("height", double(int(h)));
+  o->Set("transparent", transparent);
+  o->Set("rectangle", Construct(Builtin{"flash.geom.Rectangle"}, {0.0, 0.0, double(int(w)), double(int(h))}));
+  return ObjectRef{o};
+}
+
+// BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
+// under that name.
+Value Interpreter::LoadBitmap(const std::string& name) {
+  Clip* c = Target();
+  if (!c) return Undefined{};
+  const auto& exports = c->movie->exports;
+  auto it = exports.find(name);
+  const Bitmap* from = it == exports.end() ? nullptr : Stage::MovieBitmap(*c->movie, it->second);
+  if (!from || from->pixels.empty()) return Undefined{};
+  const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
+  if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
+  return made;
+}
+
+Bitmap* Interpreter::BitmapOf(const Value& v) {
+  auto* o = std::get_if<ObjectRef>(&v);
+  return o && o->obj->BitmapId() ? stage_.ScriptBitmap(o->obj->BitmapId()) : nullptr;
+}
+
+// A rectangle object's x, y, width and height, cut to the bitmap: false
+// when nothing of it is left.
+bool Interpreter::Area(const Value& rect, const Bitmap& b, int& x0, int& y0, int& x1, int& y1) {
+  auto* o = std::get_if<ObjectRef>(&rect);
+  if (!o) return false;
+  const double x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
+  const double w = Num(o->obj->Get("width")), h = Num(o->obj->Get("height"));
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
+  x0 = int(std::clamp(x, 0.0, double(b.width))), y0 = int(std::clamp(y, 0.0, double(b.height)));
+  x1 = int(std::clamp(x + w, 0.0, double(b.width))), y1 = int(std::clamp(y + h, 0.0, double(b.height)));
+  return x0 < x1 && y0 < y1;
+}
+
+// A point object's x and y; false unless both are finite.
+bool Interpreter::Where(const Value& point, double& x, double& y) {
+  auto* o = std::get_if<ObjectRef>(&point);
+  if (!o) return false;
+  x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
+  return std::isfinite(x) && std::isfinite(y);
+}
+
+Value Interpreter::CallBitmapMethod(ScriptObject& o, Bitmap& b, const std::string& m, const std::vector<Value>& args) {
+  const bool transparent = Truthy(o.Get("transparent"));
+  auto num = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+  auto pixel = [&](double x, double y) -> uint32_t* {
+    if (!(x >= 0 && x < b.width && y >= 0 && y < b.height)) return nullptr;
+    return &b.pixels[size_t(y) * b.width + size_t(x)];
+  };
+  auto colour = [&](size_t i) { return i < args.size() ? uint32_t(Int32(args[i])) : 0u; };
+  if (m == "clone") {
+    const Value copy = MakeBitmapData({double(b.width), double(b.height), transparent, 0.0});
+    if (Bitmap* to = BitmapOf(copy)) to->pixels = b.pixels;
+    return copy;
+  }
+  if (m == "dispose") {
+    // Its pixels go; what showed it shows nothing.
+    b.pixels.clear();
+    b.width = b.height = 0;
+    o.Set("width", -1.0);
+    o.Set("height", -1.0);
     return Undefined{};
   }
+  if (m == "fillrect" && args.size() >= 2) {
+    int x0, y0, x1, y1;
+    if (!Area(args[0], b, x0, y0, x1, y1)) return Undefined{};
+    const uint32_t p = Premultiplied(colour(1), transparent);
+    for (int y = y0; y < y1; ++y) std::fill_n(&b.pixels[size_t(y) * b.width + x0], x1 - x0, p);
+  } else if (m == "setpixel") {
+    // The colour only: the pixel keeps its alpha.
+    if (uint32_t* p = pixel(num(0), num(1)))
+      *p = Premultiplied((Straight(*p) & 0xFF000000u) | (colour(2) & 0xFFFFFF), transparent);
+  } else if (m == "setpixel32") {
+    if (uint32_t* p = pixel(num(0), num(1))) *p = Premultiplied(colour(2), transparent);
+  } else if (m == "getpixel") {
+    const uint32_t* p = pixel(num(0), num(1));
+    return p ? double(Straight(*p) & 0xFFFFFF) : 0.0;
+  } else if (m == "getpixel32") {
+    const uint32_t* p = pixel(num(0), num(1));
+    return p ? double(int32_t(Straight(*p))) : 0.0;
+  } else if (m == "draw" && !args.empty()) {
+    DrawOnto(b, args);
+  } else if (m == "copypixels" && args.size() >= 3) {
+    // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint,
+    // mergeAlpha), cut to both bitmaps.
+    const Bitmap* from = BitmapOf(args[0]);
+    int x0, y0, x1, y1;
+    double dx, dy;
+    if (!from || !Where(args[2], dx, dy) || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
+    CopyOptions options;
+    options.transparent = transparent;
+    options.merge = args.size() > 5 && Truthy(args[5]);
+    double ax = 0, ay = 0;
+    if (args.size() > 3 && (options.alpha = BitmapOf(args[3])) && args.size() > 4) Where(args[4], ax, ay);
+    auto clamp = [](double v) { return int(std::clamp(std::floor(v), -1e6, 1e6)); };
+    options.alphaX = clamp(ax), options.alphaY = clamp(ay);
+    CopyPixels(*from, x0, y0, x1, y1, b, clamp(dx), clamp(dy), options);
+  }
+  return Undefined{};
+}
 
-  // ---- objects ----
-  static bool IsGlobalClass(const std::string& name) {
-    // All begin with a capital but the flash package: most names are let
-    // through at the first letter.
-    if (name.empty() || (!std::isupper(static_cast<unsigned char>(name[0])) && name[0] != 'f')) return false;
-    return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader" ||
-           name == "Date" || name == "TextFormat" || name == "Color" || name == "Selection";
+// draw(source, matrix, colorTransform, blendMode, clipRect): a clip as it
+// is in itself (its own transform, colour transform and visibility left
+// out), or another bitmap, drawn over the pixels, through the matrix
+// (pixels, as flash.geom.Matrix), inside the rectangle. Costs steps by the
+// pixels.
+void Interpreter::DrawOnto(Bitmap& b, const std::vector<Value>& args) {
+  Clip* source = ClipOf(args[0]);
+  // Another bitmap is drawn as a clip showing it would be.
+  Clip picture;
+  if (const Bitmap* other = BitmapOf(args[0]); other && other != &b && !other->pixels.empty()) {
+    picture.drawing = std::make_unique<Drawing>();
+    DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height,
+                   false);
+    source = &picture;
   }
-  std::shared_ptr<ScriptObject> MakeObject(const std::string& kind, std::shared_ptr<ScriptObject> proto = nullptr) {
-    return std::make_shared<ScriptObject>(memory_, kind, std::move(proto));
+  if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
+  const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
+  format::ColorTransform cx;
+  if (args.size() > 2)
+    if (auto* o = std::get_if<ObjectRef>(&args[2])) {
+      auto part = [&](const char* name, double otherwise, double scale) {
+        const Value v = o->obj->Get(name);
+        const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
+        return int32_t(std::isfinite(n) ? std::clamp(n * scale, -1e6, 1e6) : 0.0);
+      };
+      cx = {part("redMultiplier", 1, 256),  part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
+            part("alphaMultiplier", 1, 256), part("redOffset", 0, 1),         part("greenOffset", 0, 1),
+            part("blueOffset", 0, 1),        part("alphaOffset", 0, 1)};
+    }
+  std::optional<format::Rect> area;
+  int x0, y0, x1, y1;
+  if (args.size() > 4 && std::holds_alternative<ObjectRef>(args[4])) {
+    if (!Area(args[4], b, x0, y0, x1, y1)) return;
+    area = format::Rect{x0, x1, y0, y1};
   }
-  MakeScriptObject Maker() {
-    return [this](const std::string& kind) { return MakeObject(kind); };
-  }
+  constexpr double k = 1.0 / 20;  // the clip's twips to pixels
+  stage_.PaintClip(*source, b, m * format::Matrix{k, 0, 0, k, 0, 0}, cx, area);
+}
 
-  // A member of any value: an object's (along its prototypes), a clip's
-  // property, a function's own (its prototype), a string's length, and the
-  // classes of the flash package.
-  Value Member(const Value& of, const std::string& name) {
-    if (auto* o = std::get_if<ObjectRef>(&of)) return o->obj->Get(name);
-    if (Clip* c = ClipOf(of)) return Property(*c, name);
-    if (auto* f = std::get_if<FunctionRef>(&of)) return FunctionProperties(*f)->Get(name);
-    if (auto* str = std::get_if<std::string>(&of); str && name == "length") return double(str->size());
-    if (auto* b = std::get_if<Builtin>(&of)) {
-      if (b->name == "Math") return MathConstant(name);
-      const std::string path = b->name + "." + name;
-      static const char* const kPackages[] = {
-          "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
-          "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData", "flash.geom.ColorTransform"};
-      for (const char* k : kPackages)
-        if (path == k) return Builtin{path};
-      if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};
-    }
-    return Undefined{};
-  }
-  void SetMemberOf(const Value& of, const std::string& name, const Value& v) {
-    if (auto* o = std::get_if<ObjectRef>(&of)) o->obj->Set(name, v);
-    else if (Clip* c = ClipOf(of)) SetProperty(*c, name, v);
-    else if (auto* f = std::get_if<FunctionRef>(&of)) FunctionProperties(*f)->Set(name, v);
-  }
-  std::shared_ptr<ScriptObject>& FunctionProperties(const FunctionRef& f) {
-    if (!f.fn->properties) {
-      f.fn->properties = MakeObject("Object");
-      f.fn->properties->Set("prototype", ObjectRef{MakeObject("Object")});
-    }
-    return f.fn->properties;
-  }
+// attachBitmap(bitmap, depth, snapping, smoothing): a clip at that depth
+// showing the bitmap at its own size; later changes to the bitmap show.
+Value Interpreter::AttachBitmap(Clip& parent, const std::vector<Value>& args) {
+  const Bitmap* b = BitmapOf(args[0]);
+  const double depth = Num(args[1]);
+  if (!b || !std::isfinite(depth)) return Undefined{};
+  memory_.CheckRoom(kMadeClipBytes);
+  Clip* made = stage_.CreateEmptyClip(parent, "", StageDepth(depth));
+  if (!made) return Undefined{};
+  s_.ChargeMadeClip(*made);
+  made->drawing = std::make_unique<Drawing>();
+  DrawBitmapRect(*made->drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), b->width, b->height,
+                 args.size() > 3 && Truthy(args[3]));
+  s_.ChargeContent(*made);
+  return Undefined{};
+}
 
-  // `new`: a script's function runs on a new object whose prototype is the
-  // function's; the built-in classes make theirs from the arguments.
-  Value Construct(const Value& ctor, const std::vector<Value>& args) {
-    if (auto* f = std::get_if<FunctionRef>(&ctor)) {
-      const Value proto = FunctionProperties(*f)->Get("prototype");
-      auto* p = std::get_if<ObjectRef>(&proto);
-      const Value made = ObjectRef{MakeObject("Object", p ? p->obj : nullptr)};
-      const Value returned = Invoke(ctor, made, args);
-      return std::holds_alternative<ObjectRef>(returned) ? returned : made;
-    }
-    const auto* b = std::get_if<Builtin>(&ctor);
-    if (!b) return Undefined{};
-    auto arg = [&](size_t i, double otherwise) { return i < args.size() ? Num(args[i]) : otherwise; };
-    if (b->name == "Object") return ObjectRef{MakeObject("Object")};
-    if (b->name == "Array") {
-      auto a = MakeObject("Array");
-      // One number is a length; anything else is the elements.
-      if (args.size() == 1 && std::holds_alternative<double>(args[0])) {
-        const double n = Num(args[0]);
-        if (n >= 0 && n <= double(ScriptObject::kMaxLength)) a->Resize(size_t(n));
-      } else {
-        for (const auto& v : args) a->Append(v);
-      }
-      return ObjectRef{a};
-    }
-    auto fields = [&](const char* kind, std::initializer_list<std::pair<const char*, double>> names) {
-      auto o = MakeObject(kind);
-      size_t i = 0;
-      for (const auto& [name, otherwise] : names) o->Set(name, arg(i++, otherwise));
-      return Value(ObjectRef{o});
-    };
-    if (b->name == "flash.geom.Matrix")
-      return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
-    if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
-    if (b->name == "flash.geom.Rectangle")
-      return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
-    if (b->name == "flash.geom.ColorTransform")
-      return fields("ColorTransform", {{"redMultiplier", 1},
-                                       {"greenMultiplier", 1},
-                                       {"blueMultiplier", 1},
-                                       {"alphaMultiplier", 1},
-                                       {"redOffset", 0},
-                                       {"greenOffset", 0},
-                                       {"blueOffset", 0},
-                                       {"alphaOffset", 0}});
-    if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
-    if (b->name == "TextFormat") {
-      auto o = MakeObject("TextFormat");
-      InitTextFormatObject(*o, args);
-      return ObjectRef{o};
-    }
-    if (b->name == "Color") return MakeColor(args);
-    if (b->name.rfind("flash.filters.", 0) == 0)
-      return MakeFilter(b->name.substr(14), args, Maker(), [this](const Value& v) { return Num(v); });
-    if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
-    if (b->name == "Date" && !args.empty()) {
-      // Only a date from its time in milliseconds: the player's clock is no input here.
-      auto date = MakeObject("Date");
-      date->SetTime(std::trunc(Num(args[0])));
-      return ObjectRef{date};
-    }
-    return Undefined{};
+// new Color(target): setRGB, getRGB, setTransform and getTransform work on
+// the target clip's colour transform.
+Value Interpreter::MakeColor(const std::vector<Value>& args) {
+  auto o = MakeObject("Color");
+  Clip* target = nullptr;
+  if (!args.empty()) {
+    target = ClipOf(args[0]);
+    if (!target && std::holds_alternative<std::string>(args[0])) target = Resolve(Str(args[0]), Target());
   }
+  o->SetClipSerial(target ? target->serial : 0);
+  return ObjectRef{o};
+}
 
-  // ---- loading ----
-  // How many loads led to the movie the running script belongs to.
-  unsigned Generation() {
-    for (const Clip* c = This(); c; c = c->parent)
-      if (c->loaded) return c->loadGeneration;
-    return 0;
+Value Interpreter::CallColorMethod(const ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+  Clip* c = o.ClipSerial() ? stage_.Find(o.ClipSerial()) : nullptr;
+  if (!c) return Undefined{};
+  format::ColorTransform& t = c->colorTransform;
+  if (m == "setrgb" && !args.empty()) {
+    const format::Rgba rgb = FromRgb(args[0]);
+    t.rm = t.gm = t.bm = 0;
+    t.ra = rgb.r, t.ga = rgb.g, t.ba = rgb.b;
+    c->scripted = true;
+  } else if (m == "getrgb") {
+    return double(uint32_t(t.ra & 0xFF) << 16 | uint32_t(t.ga & 0xFF) << 8 | uint32_t(t.ba & 0xFF));
+  } else if (m == "settransform" && !args.empty()) {
+    if (const auto* from = std::get_if<ObjectRef>(&args[0])) ApplyTransformObject(*from->obj, t, version_);
+    c->scripted = true;
+  } else if (m == "gettransform") {
+    auto out = MakeObject("Object");
+    FillTransformObject(*out, t);
+    return ObjectRef{out};
   }
+  return Undefined{};
+}
 
-  // A load into `c` (into a level's root: over that level); an empty url
-  // unloads. `ticket` names a MovieClipLoader's request.
-  bool LoadInto(Clip& c, const std::string& url, uint64_t ticket) {
-    return stage_.RequestLoad({url, -1, c.serial, Generation(), ticket});
+uint32_t Interpreter::Random() {
+  static thread_local uint32_t x = 2463534242u;
+  x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+  return x;
+}
+
+Value Interpreter::CallMath(const std::string& m, const std::vector<Value>& args) {
+  auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+  if (m == "floor") return std::floor(arg(0));
+  if (m == "ceil") return std::ceil(arg(0));
+  if (m == "round") return std::floor(arg(0) + 0.5);
+  if (m == "abs") return std::fabs(arg(0));
+  if (m == "sqrt") return std::sqrt(arg(0));
+  if (m == "sin") return std::sin(arg(0));
+  if (m == "cos") return std::cos(arg(0));
+  if (m == "atan2") return std::atan2(arg(0), arg(1));
+  if (m == "min") return std::min(arg(0), arg(1));
+  if (m == "max") return std::max(arg(0), arg(1));
+  if (m == "random") return Random() / 4294967296.0;
+  return Undefined{};
+}
+
+// Selection.setFocus(clip or path) and getFocus(). A clip takes the focus
+// when it can have it: a button, a text field, or a clip whose
+// focusEnabled is set; null or undefined takes the focus away.
+Value Interpreter::CallSelection(const std::string& m, const std::vector<Value>& args) {
+  if (m == "getfocus") {
+    const Clip* f = stage_.Focus();
+    return f ? Value(TargetPath(*f)) : Value(Null{});
   }
+  if (m != "setfocus") return Undefined{};
+  const Value target = args.empty() ? Value(Undefined{}) : args[0];
+  if (std::holds_alternative<Undefined>(target) || std::holds_alternative<Null>(target)) {
+    stage_.SetFocus(nullptr);
+    return true;
+  }
+  Clip* c = ClipOf(target);
+  if (!c)
+    if (const auto* path = std::get_if<std::string>(&target)) c = Resolve(*path, Target());
+  const bool button = c && c->character && std::holds_alternative<ButtonCharacter>(*c->character);
+  if (!c || !c->parent || !(button || c->field || Truthy(Property(*c, "focusEnabled")))) return false;
+  stage_.SetFocus(c);
+  return true;
+}
 
-  // getURL and loadMovie: to "_levelN" a load over that level, with the
-  // target flag a load into that clip. Anything else would open a page in a
-  // browser, or send a command to the host, neither of which the player does.
-  void LoadOrOpen(const std::string& url, const Value& target, bool clipTarget) {
-    const std::string t = Str(target);
-    if (const int level = LevelName(t); level >= 0) {
-      stage_.RequestLoad({url, level, 0, Generation(), 0});
-      return;
+// "_level0.a.b", the way getFocus names a clip.
+std::string Interpreter::TargetPath(const Clip& c) {
+  return c.parent ? TargetPath(*c.parent) + "." + c.name : std::string("_level0");
+}
+
+Value Interpreter::MathConstant(const std::string& name) {
+  static const std::pair<const char*, double> kConstants[] = {
+      {"PI", kPi}, {"E", 2.718281828459045}, {"SQRT2", 1.4142135623730951}, {"LN2", 0.6931471805599453}};
+  for (const auto& [n, v] : kConstants)
+    if (name == n) return v;
+  return Undefined{};
+}
+
+bool Interpreter::IsGlobalClass(const std::string& name) {
+  // All begin with a capital but the flash package: most names are let
+  // through at the first letter.
+  if (name.empty() || (!std::isupper(static_cast<unsigned char>(name[0])) && name[0] != 'f')) return false;
+  return name == "Math" || name == "Object" || name == "Array" || name == "flash" || name == "MovieClipLoader" ||
+         name == "Date" || name == "TextFormat" || name == "Color" || name == "Selection";
+}
+
+// `new`: a script's function runs on a new object whose prototype is the
+// function's; the built-in classes make theirs from the arguments.
+Value Interpreter::Construct(const Value& ctor, const std::vector<Value>& args) {
+  if (auto* f = std::get_if<FunctionRef>(&ctor)) {
+    const Value proto = FunctionProperties(*f)->Get("prototype");
+    auto* p = std::get_if<ObjectRef>(&proto);
+    const Value made = ObjectRef{MakeObject("Object", p ? p->obj : nullptr)};
+    const Value returned = Invoke(ctor, made, args);
+    return std::holds_alternative<ObjectRef>(returned) ? returned : made;
+  }
+  const auto* b = std::get_if<Builtin>(&ctor);
+  if (!b) return Undefined{};
+  auto arg = [&](size_t i, double otherwise) { return i < args.size() ? Num(args[i]) : otherwise; };
+  if (b->name == "Object") return ObjectRef{MakeObject("Object")};
+  if (b->name == "Array") {
+    auto a = MakeObject("Array");
+    // One number is a length; anything else is the elements.
+    if (args.size() == 1 && std::holds_alternative<double>(args[0])) {
+      const double n = Num(args[0]);
+      if (n >= 0 && n <= double(ScriptObject::kMaxLength)) a->Resize(size_t(n));
+    } else {
+      for (const auto& v : args) a->Append(v);
     }
-    if (!clipTarget) return;
-    Clip* c = ClipOf(target);
-    if (!c) c = Resolve(t, Target());
-    if (c) LoadInto(*c, url, 0);
+    return ObjectRef{a};
   }
-
-  // MovieClipLoader: loadClip(url, target) loads as loadMovie does, then
-  // tells the loader and its listeners how it went (see Notify).
-  Value CallLoaderMethod(const std::shared_ptr<ScriptObject>& o, const std::string& m, const std::vector<Value>& args) {
-    auto where = [&](const Value& v, int& level) -> Clip* {
-      level = -1;
-      if (std::holds_alternative<double>(v)) {
-        const double n = Num(v);
-        if (n >= 0 && n <= 1e6) level = int(n);
-        return nullptr;
-      }
-      if ((level = LevelName(Str(v))) >= 0) return nullptr;
-      Clip* c = ClipOf(v);
-      return c ? c : Resolve(Str(v), Target());
-    };
-    int level;
-    if (m == "loadclip" && args.size() >= 2) {
-      Clip* c = where(args[1], level);
-      if (!c && level < 0) return false;
-      const uint64_t ticket = s_.nextTicket_++;
-      s_.loaders_[ticket] = o;
-      if (stage_.RequestLoad({Str(args[0]), level, c ? c->serial : 0, Generation(), ticket})) return true;
-      s_.loaders_.erase(ticket);
-      return false;
-    }
-    if (m == "unloadclip" && !args.empty()) {
-      Clip* c = where(args[0], level);
-      return (c || level >= 0) && stage_.RequestLoad({"", level, c ? c->serial : 0, Generation(), 0});
-    }
-    if (m == "addlistener" && !args.empty()) {
-      Value list = o->Get("_listeners");
-      if (!std::holds_alternative<ObjectRef>(list)) {
-        list = ObjectRef{MakeObject("Array")};
-        o->Set("_listeners", list);
-      }
-      std::get<ObjectRef>(list).obj->Append(args[0]);
-      return true;
-    }
-    return Undefined{};
-  }
-
- public:
-  // Tells a MovieClipLoader and its listeners that its load is done:
-  // onLoadStart, onLoadComplete and onLoadInit with the clip that shows it,
-  // or onLoadError with the target and "URLNotFound".
-  void Notify(const std::shared_ptr<ScriptObject>& loader, Clip* target, bool loaded) {
-    std::vector<Value> audience{ObjectRef{loader}};
-    const Value list = loader->Get("_listeners");
-    if (auto* l = std::get_if<ObjectRef>(&list); l && l->obj->IsArray())
-      for (const auto& v : l->obj->Elements()) audience.push_back(v);
-    const Value clip = target ? Value(ClipRef{target->serial}) : Value(Undefined{});
-    auto tell = [&](const char* event, const std::vector<Value>& args) {
-      for (const auto& who : audience)
-        if (const Value fn = Member(who, event); std::holds_alternative<FunctionRef>(fn)) Invoke(fn, who, args);
-    };
-    if (!loaded) {
-      tell("onLoadError", {clip, std::string("URLNotFound")});
-      return;
-    }
-    for (const char* event : {"onLoadStart", "onLoadComplete", "onLoadInit"}) tell(event, {clip});
-  }
-
- private:
-  // ---- bitmaps ----
-  static constexpr int kMaxBitmapSide = 2880;
-
-  // A 0xAARRGGBB colour as the stage's bitmaps hold it: premultiplied, and
-  // opaque in a bitmap without transparency.
-  static uint32_t Premultiplied(uint32_t argb, bool transparent) {
-    const uint32_t a = transparent ? argb >> 24 : 255;
-    auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return a << 24 | ch(argb >> 16 & 0xFF) << 16 | ch(argb >> 8 & 0xFF) << 8 | ch(argb & 0xFF);
-  }
-  static uint32_t Straight(uint32_t p) {
-    const uint32_t a = p >> 24;
-    if (a == 0) return 0;
-    auto ch = [a](uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-    return a << 24 | ch(p >> 16 & 0xFF) << 16 | ch(p >> 8 & 0xFF) << 8 | ch(p & 0xFF);
-  }
-
-  // new BitmapData(width, height, transparent = true, fill = 0xFFFFFFFF):
-  // sides from 1 to 2880; its pixels are charged to the scripts' memory for
-  // as long as the movie plays.
-  Value MakeBitmapData(const std::vector<Value>& args) {
-    const double w = args.size() > 0 ? Num(args[0]) : NAN, h = args.size() > 1 ? Num(args[1]) : NAN;
-    if (!(w >= 1 && w <= kMaxBitmapSide && h >= 1 && h <= kMaxBitmapSide)) return Undefined{};
-    const bool transparent = args.size() < 3 || Truthy(args[2]);
-    const uint32_t fill = args.size() > 3 ? uint32_t(Int32(args[3])) : 0xFFFFFFFFu;
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    memory_.Charge(bytes);
-    s_.stored_ += bytes;
-    const uint16_t id = stage_.AddScriptBitmap(int(w), int(h), Premultiplied(fill, transparent));
-    if (!id) return Undefined{};
-    auto o = MakeObject("BitmapData");
-    o->SetBitmapId(id);
-    o->Set("width", double(int(w)));
-    o->Set("height", double(int(h)));
-    o->Set("transparent", transparent);
-    o->Set("rectangle", Construct(Builtin{"flash.geom.Rectangle"}, {0.0, 0.0, double(int(w)), double(int(h))}));
+  auto fields = [&](const char* kind, std::initializer_list<std::pair<const char*, double>> names) {
+    auto o = MakeObject(kind);
+    size_t i = 0;
+    for (const auto& [name, otherwise] : names) o->Set(name, arg(i++, otherwise));
+    return Value(ObjectRef{o});
+  };
+  if (b->name == "flash.geom.Matrix")
+    return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
+  if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
+  if (b->name == "flash.geom.Rectangle")
+    return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+  if (b->name == "flash.geom.ColorTransform")
+    return fields("ColorTransform", {{"redMultiplier", 1},
+                                     {"greenMultiplier", 1},
+                                     {"blueMultiplier", 1},
+                                     {"alphaMultiplier", 1},
+                                     {"redOffset", 0},
+                                     {"greenOffset", 0},
+                                     {"blueOffset", 0},
+                                     {"alphaOffset", 0}});
+  if (b->name == "flash.display.BitmapData") return MakeBitmapData(args);
+  if (b->name == "TextFormat") {
+    auto o = MakeObject("TextFormat");
+    InitTextFormatObject(*o, args);
     return ObjectRef{o};
   }
-
-  // BitmapData.loadBitmap(name): a copy of the bitmap the movie exports
-  // under that name.
-  Value LoadBitmap(const std::string& name) {
-    Clip* c = Target();
-    if (!c) return Undefined{};
-    const auto& exports = c->movie->exports;
-    auto it = exports.find(name);
-    const Bitmap* from = it == exports.end() ? nullptr : Stage::MovieBitmap(*c->movie, it->second);
-    if (!from || from->pixels.empty()) return Undefined{};
-    const Value made = MakeBitmapData({double(from->width), double(from->height), true, 0.0});
-    if (Bitmap* to = BitmapOf(made)) to->pixels = from->pixels;
-    return made;
+  if (b->name == "Color") return MakeColor(args);
+  if (b->name.rfind("flash.filters.", 0) == 0)
+    return MakeFilter(b->name.substr(14), args, Maker(), [this](const Value& v) { return Num(v); });
+  if (b->name == "MovieClipLoader") return ObjectRef{MakeObject("MovieClipLoader")};
+  if (b->name == "Date" && !args.empty()) {
+    // Only a date from its time in milliseconds: the player's clock is no input here.
+    auto date = MakeObject("Date");
+    date->SetTime(std::trunc(Num(args[0])));
+    return ObjectRef{date};
   }
+  return Undefined{};
+}
 
-  Bitmap* BitmapOf(const Value& v) {
-    auto* o = std::get_if<ObjectRef>(&v);
-    return o && o->obj->BitmapId() ? stage_.ScriptBitmap(o->obj->BitmapId()) : nullptr;
-  }
-
-  // A rectangle object's x, y, width and height, cut to the bitmap: false
-  // when nothing of it is left.
-  bool Area(const Value& rect, const Bitmap& b, int& x0, int& y0, int& x1, int& y1) {
-    auto* o = std::get_if<ObjectRef>(&rect);
-    if (!o) return false;
-    const double x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
-    const double w = Num(o->obj->Get("width")), h = Num(o->obj->Get("height"));
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return false;
-    x0 = int(std::clamp(x, 0.0, double(b.width))), y0 = int(std::clamp(y, 0.0, double(b.height)));
-    x1 = int(std::clamp(x + w, 0.0, double(b.width))), y1 = int(std::clamp(y + h, 0.0, double(b.height)));
-    return x0 < x1 && y0 < y1;
-  }
-
-  // A point object's x and y; false unless both are finite.
-  bool Where(const Value& point, double& x, double& y) {
-    auto* o = std::get_if<ObjectRef>(&point);
-    if (!o) return false;
-    x = Num(o->obj->Get("x")), y = Num(o->obj->Get("y"));
-    return std::isfinite(x) && std::isfinite(y);
-  }
-
-  Value CallBitmapMethod(ScriptObject& o, Bitmap& b, const std::string& m, const std::vector<Value>& args) {
-    const bool transparent = Truthy(o.Get("transparent"));
-    auto num = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
-    auto pixel = [&](double x, double y) -> uint32_t* {
-      if (!(x >= 0 && x < b.width && y >= 0 && y < b.height)) return nullptr;
-      return &b.pixels[size_t(y) * b.width + size_t(x)];
-    };
-    auto colour = [&](size_t i) { return i < args.size() ? uint32_t(Int32(args[i])) : 0u; };
-    if (m == "clone") {
-      const Value copy = MakeBitmapData({double(b.width), double(b.height), transparent, 0.0});
-      if (Bitmap* to = BitmapOf(copy)) to->pixels = b.pixels;
-      return copy;
+Value Interpreter::CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+  if (o.BitmapId())
+    if (Bitmap* b = stage_.ScriptBitmap(o.BitmapId())) return CallBitmapMethod(o, *b, m, args);
+  if (o.IsArray()) {
+    if (m == "push") {
+      for (const auto& v : args) o.Append(v);
+      return double(o.Elements().size());
     }
-    if (m == "dispose") {
-      // Its pixels go; what showed it shows nothing.
-      b.pixels.clear();
-      b.width = b.height = 0;
-      o.Set("width", -1.0);
-      o.Set("height", -1.0);
-      return Undefined{};
-    }
-    if (m == "fillrect" && args.size() >= 2) {
-      int x0, y0, x1, y1;
-      if (!Area(args[0], b, x0, y0, x1, y1)) return Undefined{};
-      const uint32_t p = Premultiplied(colour(1), transparent);
-      for (int y = y0; y < y1; ++y) std::fill_n(&b.pixels[size_t(y) * b.width + x0], x1 - x0, p);
-    } else if (m == "setpixel") {
-      // The colour only: the pixel keeps its alpha.
-      if (uint32_t* p = pixel(num(0), num(1)))
-        *p = Premultiplied((Straight(*p) & 0xFF000000u) | (colour(2) & 0xFFFFFF), transparent);
-    } else if (m == "setpixel32") {
-      if (uint32_t* p = pixel(num(0), num(1))) *p = Premultiplied(colour(2), transparent);
-    } else if (m == "getpixel") {
-      const uint32_t* p = pixel(num(0), num(1));
-      return p ? double(Straight(*p) & 0xFFFFFF) : 0.0;
-    } else if (m == "getpixel32") {
-      const uint32_t* p = pixel(num(0), num(1));
-      return p ? double(int32_t(Straight(*p))) : 0.0;
-    } else if (m == "draw" && !args.empty()) {
-      DrawOnto(b, args);
-    } else if (m == "copypixels" && args.size() >= 3) {
-      // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint,
-      // mergeAlpha), cut to both bitmaps.
-      const Bitmap* from = BitmapOf(args[0]);
-      int x0, y0, x1, y1;
-      double dx, dy;
-      if (!from || !Where(args[2], dx, dy) || !Area(args[1], *from, x0, y0, x1, y1)) return Undefined{};
-      CopyOptions options;
-      options.transparent = transparent;
-      options.merge = args.size() > 5 && Truthy(args[5]);
-      double ax = 0, ay = 0;
-      if (args.size() > 3 && (options.alpha = BitmapOf(args[3])) && args.size() > 4) Where(args[4], ax, ay);
-      auto clamp = [](double v) { return int(std::clamp(std::floor(v), -1e6, 1e6)); };
-      options.alphaX = clamp(ax), options.alphaY = clamp(ay);
-      CopyPixels(*from, x0, y0, x1, y1, b, clamp(dx), clamp(dy), options);
-    }
+    if (m == "pop") return o.RemoveLast();
+    if (m == "join") return Join(o, args.empty() || std::holds_alternative<Undefined>(args[0]) ? "," : Str(args[0]));
+    if (m == "tostring") return Join(o, ",");
+  }
+  if (o.Kind() == "Matrix") return CallMatrixMethod(o, m, args);
+  if (o.Kind() == "Color") return CallColorMethod(o, m, args);
+  if (m == "tostring") return std::string("[object Object]");
+  return Undefined{};
+}
+
+// flash.geom.Matrix: the transforms a script composes a fill's matrix
+// with, each applied after what the matrix does already.
+Value Interpreter::CallMatrixMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
+  auto get = [&](const char* n) { return Num(o.Get(n)); };
+  auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
+  format::Matrix mat{get("a"), get("b"), get("c"), get("d"), get("tx"), get("ty")};
+  format::Matrix by;
+  if (m == "rotate") {
+    const double r = arg(0);
+    by = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+  } else if (m == "translate") {
+    by.tx = arg(0), by.ty = arg(1);
+  } else if (m == "scale") {
+    by.a = arg(0), by.d = arg(1);
+  } else if (m == "identity") {
+    mat = format::Matrix{};
+  } else if (m == "creategradientbox") {
+    // Replaces what the matrix held: (width, height, rotation = 0, tx = 0, ty = 0).
+    auto opt = [&](size_t i) { return i < args.size() ? Num(args[i]) : 0.0; };
+    mat = GradientBox(arg(0), arg(1), opt(2), opt(3), opt(4));
+  } else if (m == "clone") {
+    return Construct(Builtin{"flash.geom.Matrix"}, {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty});
+  } else {
     return Undefined{};
   }
+  mat = by * mat;
+  const std::pair<const char*, double> parts[] = {{"a", mat.a}, {"b", mat.b},   {"c", mat.c},
+                                                  {"d", mat.d}, {"tx", mat.tx}, {"ty", mat.ty}};
+  for (const auto& [n, v] : parts) o.Set(n, v);
+  return Undefined{};
+}
 
-  // draw(source, matrix, colorTransform, blendMode, clipRect): a clip as it
-  // is in itself (its own transform, colour transform and visibility left
-  // out), or another bitmap, drawn over the pixels, through the matrix
-  // (pixels, as flash.geom.Matrix), inside the rectangle. Costs steps by the
-  // pixels.
-  void DrawOnto(Bitmap& b, const std::vector<Value>& args) {
-    Clip* source = ClipOf(args[0]);
-    // Another bitmap is drawn as a clip showing it would be.
-    Clip picture;
-    if (const Bitmap* other = BitmapOf(args[0]); other && other != &b && !other->pixels.empty()) {
-      picture.drawing = std::make_unique<Drawing>();
-      DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height,
-                     false);
-      source = &picture;
+// How many loads led to the movie the running script belongs to.
+unsigned Interpreter::Generation() {
+  for (const Clip* c = This(); c; c = c->parent)
+    if (c->loaded) return c->loadGeneration;
+  return 0;
+}
+
+// A load into `c` (into a level's root: over that level); an empty url
+// unloads. `ticket` names a MovieClipLoader's request.
+bool Interpreter::LoadInto(Clip& c, const std::string& url, uint64_t ticket) {
+  return stage_.RequestLoad({url, -1, c.serial, Generation(), ticket});
+}
+
+// getURL and loadMovie: to "_levelN" a load over that level, with the
+// target flag a load into that clip. Anything else would open a page in a
+// browser, or send a command to the host, neither of which the player does.
+void Interpreter::LoadOrOpen(const std::string& url, const Value& target, bool clipTarget) {
+  const std::string t = Str(target);
+  if (const int level = LevelName(t); level >= 0) {
+    stage_.RequestLoad({url, level, 0, Generation(), 0});
+    return;
+  }
+  if (!clipTarget) return;
+  Clip* c = ClipOf(target);
+  if (!c) c = Resolve(t, Target());
+  if (c) LoadInto(*c, url, 0);
+}
+
+// MovieClipLoader: loadClip(url, target) loads as loadMovie does, then
+// tells the loader and its listeners how it went (see Notify).
+Value Interpreter::CallLoaderMethod(const std::shared_ptr<ScriptObject>& o, const std::string& m,
+                                    const std::vector<Value>& args) {
+  auto where = [&](const Value& v, int& level) -> Clip* {
+    level = -1;
+    if (std::holds_alternative<double>(v)) {
+      const double n = Num(v);
+      if (n >= 0 && n <= 1e6) level = int(n);
+      return nullptr;
     }
-    if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
-    const format::Matrix m = args.size() > 1 ? GeomMatrix(args[1]) : format::Matrix{};
-    format::ColorTransform cx;
-    if (args.size() > 2)
-      if (auto* o = std::get_if<ObjectRef>(&args[2])) {
-        auto part = [&](const char* name, double otherwise, double scale) {
-          const Value v = o->obj->Get(name);
-          const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
-          return int32_t(std::isfinite(n) ? std::clamp(n * scale, -1e6, 1e6) : 0.0);
-        };
-        cx = {part("redMultiplier", 1, 256),  part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
-              part("alphaMultiplier", 1, 256), part("redOffset", 0, 1),         part("greenOffset", 0, 1),
-              part("blueOffset", 0, 1),        part("alphaOffset", 0, 1)};
+    if ((level = LevelName(Str(v))) >= 0) return nullptr;
+    Clip* c = ClipOf(v);
+    return c ? c : Resolve(Str(v), Target());
+  };
+  int level;
+  if (m == "loadclip" && args.size() >= 2) {
+    Clip* c = where(args[1], level);
+    if (!c && level < 0) return false;
+    const uint64_t ticket = s_.nextTicket_++;
+    s_.loaders_[ticket] = o;
+    if (stage_.RequestLoad({Str(args[0]), level, c ? c->serial : 0, Generation(), ticket})) return true;
+    s_.loaders_.erase(ticket);
+    return false;
+  }
+  if (m == "unloadclip" && !args.empty()) {
+    Clip* c = where(args[0], level);
+    return (c || level >= 0) && stage_.RequestLoad({"", level, c ? c->serial : 0, Generation(), 0});
+  }
+  if (m == "addlistener" && !args.empty()) {
+    Value list = o->Get("_listeners");
+    if (!std::holds_alternative<ObjectRef>(list)) {
+      list = ObjectRef{MakeObject("Array")};
+      o->Set("_listeners", list);
+    }
+    std::get<ObjectRef>(list).obj->Append(args[0]);
+    return true;
+  }
+  return Undefined{};
+}
+
+// Tells a MovieClipLoader and its listeners that its load is done:
+// onLoadStart, onLoadComplete and onLoadInit with the clip that shows it,
+// or onLoadError with the target and "URLNotFound".
+void Interpreter::Notify(const std::shared_ptr<ScriptObject>& loader, Clip* target, bool loaded) {
+  std::vector<Value> audience{ObjectRef{loader}};
+  const Value list = loader->Get("_listeners");
+  if (auto* l = std::get_if<ObjectRef>(&list); l && l->obj->IsArray())
+    for (const auto& v : l->obj->Elements()) audience.push_back(v);
+  const Value clip = target ? Value(ClipRef{target->serial}) : Value(Undefined{});
+  auto tell = [&](const char* event, const std::vector<Value>& args) {
+    for (const auto& who : audience)
+      if (const Value fn = Member(who, event); std::holds_alternative<FunctionRef>(fn)) Invoke(fn, who, args);
+  };
+  if (!loaded) {
+    tell("onLoadError", {clip, std::string("URLNotFound")});
+    return;
+  }
+  for (const char* event : {"onLoadStart", "onLoadComplete", "onLoadInit"}) tell(event, {clip});
+}
+
+// Both operands as numbers, as the version 4 operators take them.
+template <typename F>
+void Interpreter::Numeric(F f) {
+  const double b = Num(Pop()), a = Num(Pop());
+  Push(f(a, b));
+}
+
+void Interpreter::Add(Step&) {
+  Numeric([](double a, double b) { return a + b; });
+}
+
+void Interpreter::Subtract(Step&) {
+  Numeric([](double a, double b) { return a - b; });
+}
+
+void Interpreter::Multiply(Step&) {
+  Numeric([](double a, double b) { return a * b; });
+}
+
+void Interpreter::Divide(Step&) {
+  Numeric([](double a, double b) {
+    return b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b;
+  });
+}
+
+void Interpreter::Modulo(Step&) {
+  Numeric([](double a, double b) { return std::fmod(a, b); });
+}
+
+void Interpreter::Equals(Step&) {
+  const double b = Num(Pop()), a = Num(Pop());
+  Push(a == b);
+}
+
+void Interpreter::Less(Step&) {
+  const double b = Num(Pop()), a = Num(Pop());
+  Push(a < b);
+}
+
+void Interpreter::Less2(Step& step) { Less(step); }
+
+void Interpreter::Greater(Step&) {
+  const double b = Num(Pop()), a = Num(Pop());
+  Push(a > b);
+}
+
+void Interpreter::Add2(Step&) {
+  const Value b = Pop(), a = Pop();
+  if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)) Push(Concat(a, b));
+  else Push(Num(a) + Num(b));
+}
+
+void Interpreter::Equals2(Step&) {
+  const Value b = Pop(), a = Pop();
+  Push(LooseEquals(a, b, version_));
+}
+
+void Interpreter::StrictEquals(Step&) {
+  const Value b = Pop(), a = Pop();
+  Push(engine::StrictEquals(a, b, version_));
+}
+
+void Interpreter::And(Step&) {
+  const bool b = Truthy(Pop()), a = Truthy(Pop());
+  Push(a && b);
+}
+
+void Interpreter::Or(Step&) {
+  const bool b = Truthy(Pop()), a = Truthy(Pop());
+  Push(a || b);
+}
+
+void Interpreter::Not(Step&) { Push(!Truthy(Pop())); }
+
+void Interpreter::StringEquals(Step&) {
+  const Value b = Pop(), a = Pop();
+  Push(Str(a) == Str(b));
+}
+
+void Interpreter::StringLength(Step&) { Push(double(Str(Pop()).size())); }
+
+void Interpreter::StringAdd(Step&) {
+  const Value b = Pop(), a = Pop();
+  Push(Concat(a, b));
+}
+
+void Interpreter::PopAction(Step&) { Pop(); }
+
+void Interpreter::ToInteger(Step&) { Push(std::trunc(Num(Pop()))); }
+
+void Interpreter::ToNumberAction(Step&) { Push(Num(Pop())); }
+
+void Interpreter::ToStringAction(Step&) { Push(Str(Pop())); }
+
+void Interpreter::PushDuplicate(Step&) {
+  Value v = Pop();
+  Push(v);
+  Push(v);
+}
+
+void Interpreter::StackSwap(Step&) {
+  Value b = Pop(), a = Pop();
+  Push(b);
+  Push(a);
+}
+
+void Interpreter::Increment(Step&) { Push(Num(Pop()) + 1); }
+
+void Interpreter::Decrement(Step&) { Push(Num(Pop()) - 1); }
+
+template <typename F>
+void Interpreter::Bitwise(F f) {
+  const int32_t b = ToInt32(Pop(), version_), a = ToInt32(Pop(), version_);
+  Push(f(a, b, uint32_t(b) & 31));
+}
+
+void Interpreter::BitAnd(Step&) {
+  Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a & b); });
+}
+
+void Interpreter::BitOr(Step&) {
+  Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a | b); });
+}
+
+void Interpreter::BitXor(Step&) {
+  Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a ^ b); });
+}
+
+void Interpreter::BitLShift(Step&) {
+  Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(int32_t(uint32_t(a) << sh)); });
+}
+
+void Interpreter::BitRShift(Step&) {
+  Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(a >> sh); });
+}
+
+void Interpreter::BitURShift(Step&) {
+  Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(uint32_t(a) >> sh); });
+}
+
+void Interpreter::TypeOf(Step&) {
+  const Value v = Pop();
+  const char* type = std::holds_alternative<double>(v)        ? "number"
+                     : std::holds_alternative<bool>(v)        ? "boolean"
+                     : std::holds_alternative<std::string>(v) ? "string"
+                     : std::holds_alternative<Undefined>(v)   ? "undefined"
+                     : std::holds_alternative<Null>(v)        ? "null"
+                     : std::holds_alternative<FunctionRef>(v) ? "function"
+                     : std::holds_alternative<ClipRef>(v) ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
+                                                          : "object";
+  Push(std::string(type));
+}
+
+void Interpreter::ConstantPool(Step& step) {
+  Unhold(poolHeld_);
+  poolHeld_ = 0;
+  auto pool = std::make_shared<std::vector<std::string>>();
+  const unsigned n = step.args.U16();
+  for (unsigned i = 0; i < n; ++i) {
+    std::string entry = step.args.String();
+    Hold(sizeof entry + entry.size());
+    poolHeld_ += sizeof entry + entry.size();
+    pool->push_back(std::move(entry));
+  }
+  pool_ = std::move(pool);
+}
+
+void Interpreter::StoreRegister(Step& step) {
+  const unsigned reg = step.args.U8();
+  if (!stack_.empty()) SetRegister(reg, stack_.back());
+}
+
+void Interpreter::SetRegister(unsigned reg, const Value& v) {
+  if (reg >= registers_.size()) return;
+  Hold(Bytes(v));
+  Unhold(Bytes(registers_[reg]));
+  registers_[reg] = v;
+}
+
+void Interpreter::PushAction(Step& step) {
+  format::Reader& r = step.args;
+  while (!r.AtEnd()) {
+    switch (r.U8()) {
+      case 0: Push(r.String()); break;
+      case 1: {
+        const uint32_t bits = r.U32();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        Push(double(f));
+        break;
       }
-    std::optional<format::Rect> area;
-    int x0, y0, x1, y1;
-    if (args.size() > 4 && std::holds_alternative<ObjectRef>(args[4])) {
-      if (!Area(args[4], b, x0, y0, x1, y1)) return;
-      area = format::Rect{x0, x1, y0, y1};
-    }
-    constexpr double k = 1.0 / 20;  // the clip's twips to pixels
-    stage_.PaintClip(*source, b, m * format::Matrix{k, 0, 0, k, 0, 0}, cx, area);
-  }
-
-  // attachBitmap(bitmap, depth, snapping, smoothing): a clip at that depth
-  // showing the bitmap at its own size; later changes to the bitmap show.
-  Value AttachBitmap(Clip& parent, const std::vector<Value>& args) {
-    const Bitmap* b = BitmapOf(args[0]);
-    const double depth = Num(args[1]);
-    if (!b || !std::isfinite(depth)) return Undefined{};
-    memory_.CheckRoom(kMadeClipBytes);
-    Clip* made = stage_.CreateEmptyClip(parent, "", StageDepth(depth));
-    if (!made) return Undefined{};
-    s_.ChargeMadeClip(*made);
-    made->drawing = std::make_unique<Drawing>();
-    DrawBitmapRect(*made->drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), b->width, b->height,
-                   args.size() > 3 && Truthy(args[3]));
-    s_.ChargeContent(*made);
-    return Undefined{};
-  }
-
-  Value CallObjectMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
-    if (o.BitmapId())
-      if (Bitmap* b = stage_.ScriptBitmap(o.BitmapId())) return CallBitmapMethod(o, *b, m, args);
-    if (o.IsArray()) {
-      if (m == "push") {
-        for (const auto& v : args) o.Append(v);
-        return double(o.Elements().size());
+      case 2: Push(Null{}); break;
+      case 3: Push(Undefined{}); break;
+      case 4: {
+        const unsigned reg = r.U8();
+        Push(reg < registers_.size() ? registers_[reg] : Value(Undefined{}));
+        break;
       }
-      if (m == "pop") return o.RemoveLast();
-      if (m == "join") return Join(o, args.empty() || std::holds_alternative<Undefined>(args[0]) ? "," : Str(args[0]));
-      if (m == "tostring") return Join(o, ",");
+      case 5: Push(r.U8() != 0); break;
+      case 6: {
+        // Doubles are stored as two little-endian halves, high half first.
+        const uint64_t hi = r.U32(), lo = r.U32();
+        const uint64_t bits = hi << 32 | lo;
+        double d;
+        std::memcpy(&d, &bits, 8);
+        Push(d);
+        break;
+      }
+      case 7: Push(double(int32_t(r.U32()))); break;
+      case 8: {
+        const unsigned i = r.U8();
+        Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
+        break;
+      }
+      case 9: {
+        const unsigned i = r.U16();
+        Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
+        break;
+      }
+      default: return;
     }
-    if (o.Kind() == "Matrix") return CallMatrixMethod(o, m, args);
-    if (o.Kind() == "Color") return CallColorMethod(o, m, args);
-    if (m == "tostring") return std::string("[object Object]");
-    return Undefined{};
   }
+}
 
-  // flash.geom.Matrix: the transforms a script composes a fill's matrix
-  // with, each applied after what the matrix does already.
-  Value CallMatrixMethod(ScriptObject& o, const std::string& m, const std::vector<Value>& args) {
-    auto get = [&](const char* n) { return Num(o.Get(n)); };
-    auto arg = [&](size_t i) { return i < args.size() ? Num(args[i]) : NAN; };
-    format::Matrix mat{get("a"), get("b"), get("c"), get("d"), get("tx"), get("ty")};
-    format::Matrix by;
-    if (m == "rotate") {
-      const double r = arg(0);
-      by = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
-    } else if (m == "translate") {
-      by.tx = arg(0), by.ty = arg(1);
-    } else if (m == "scale") {
-      by.a = arg(0), by.d = arg(1);
-    } else if (m == "identity") {
-      mat = format::Matrix{};
-    } else if (m == "creategradientbox") {
-      // Replaces what the matrix held: (width, height, rotation = 0, tx = 0, ty = 0).
-      auto opt = [&](size_t i) { return i < args.size() ? Num(args[i]) : 0.0; };
-      mat = GradientBox(arg(0), arg(1), opt(2), opt(3), opt(4));
-    } else if (m == "clone") {
-      return Construct(Builtin{"flash.geom.Matrix"}, {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty});
-    } else {
-      return Undefined{};
-    }
-    mat = by * mat;
-    const std::pair<const char*, double> parts[] = {{"a", mat.a}, {"b", mat.b},   {"c", mat.c},
-                                                    {"d", mat.d}, {"tx", mat.tx}, {"ty", mat.ty}};
-    for (const auto& [n, v] : parts) o.Set(n, v);
-    return Undefined{};
-  }
+void Interpreter::NextFrame(Step&) {
+  if (Clip* c = Target()) Goto(c, c->frame + 1, false);
+}
 
-  // A name called as a function: a function stored under it, a global
-  // function, or else a method of the target clip, as scripts on a timeline
-  // call its drawing methods by name.
-  Value CallFunction(const std::string& name, const std::vector<Value>& args) {
-    const Value named = Lookup(name);
-    if (std::holds_alternative<FunctionRef>(named)) return Invoke(named, This(), args);
-    const std::string n = Lower(name);
-    if (n == "random" && !args.empty()) return double(Random() % uint32_t(std::clamp(Num(args[0]), 1.0, 4e9)));
-    if (n == "int" && !args.empty()) return std::trunc(Num(args[0]));
-    if (n == "number" && !args.empty()) return Num(args[0]);
-    if (n == "string" && !args.empty()) return Str(args[0]);
-    if (Clip* c = Target()) return CallClipMethod(*c, n, args);
-    return Undefined{};
-  }
+void Interpreter::PrevFrame(Step&) {
+  if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false);
+}
 
-  Value Invoke(const Value& callee, Clip* self, const std::vector<Value>& args) {
-    return Invoke(callee, self ? Value(ClipRef{self->serial}) : Value(Undefined{}), args);
-  }
-  // Runs a function value with `self` (a clip or an object) as this; its
-  // variables are those of the clip it was defined on while that clip lives.
-  Value Invoke(const Value& callee, const Value& self, const std::vector<Value>& args) {
-    const auto* ref = std::get_if<FunctionRef>(&callee);
-    if (!ref) return Undefined{};
-    const std::shared_ptr<const ScriptFunction> f = ref->fn;  // the variable may change while it runs
-    Clip* home = stage_.Find(f->home);
-    Clip* thisClip = ClipOf(self);
-    if (!home) home = thisClip ? thisClip : This();
-    if (!home) return Undefined{};
-    if (depth_ + 1 > Script::kMaxCallDepth) throw CallsTooDeep{};
-    Locals locals(memory_);
-    Interpreter inner(s_, *home, depth_ + 1, &locals);
-    inner.scope_.thisClip = thisClip ? thisClip->serial : home->serial;
-    if (auto* o = std::get_if<ObjectRef>(&self)) inner.scope_.thisObject = o->obj;
-    const Value thisValue =
-        inner.scope_.thisObject ? Value(ObjectRef{inner.scope_.thisObject}) : Value(ClipRef{inner.scope_.thisClip});
-    inner.pool_ = f->pool;
-    if (f->registers) {
-      inner.registers_.resize(std::max<size_t>(4, f->registers));
-      // The preload flags, in register order: this, arguments, super, _root,
-      // _parent, _global. Arrays and super are not in the subset: their
-      // registers stay undefined.
-      unsigned reg = 1;
-      Clip* me = stage_.Find(inner.scope_.thisClip);
-      if (f->preload & 0x01) inner.SetRegister(reg++, thisValue);
-      if (f->preload & 0x04) ++reg;
-      if (f->preload & 0x10) ++reg;
-      if (f->preload & 0x40) inner.SetRegister(reg++, ClipRef{Stage::RootOf(*home).serial});
-      if (f->preload & 0x80)
-        inner.SetRegister(reg++, me && me->parent ? Value(ClipRef{me->parent->serial}) : Value(Undefined{}));
-    }
-    for (size_t i = 0; i < f->params.size(); ++i) {
-      const Value arg = i < args.size() ? args[i] : Undefined{};
-      if (f->params[i].first) inner.SetRegister(f->params[i].first, arg);
-      else locals.Set(f->params[i].second, arg);
-    }
-    inner.steps_ = steps_;
-    inner.Run(f->body);
-    steps_ = inner.steps_;
-    return inner.result;
-  }
+void Interpreter::Play(Step&) {
+  if (Clip* c = Target()) c->playing = true;
+}
 
-  // ---- the actions ----
-  void NextFrame(Step&) {
-    if (Clip* c = Target()) Goto(c, c->frame + 1, false);
-  }
-  void PrevFrame(Step&) {
-    if (Clip* c = Target(); c && c->frame > 0) Goto(c, c->frame - 1, false);
-  }
-  void Play(Step&) {
-    if (Clip* c = Target()) c->playing = true;
-  }
-  void Stop(Step&) {
-    if (Clip* c = Target()) c->playing = false;
-  }
-  // Both operands as numbers, as the version 4 operators take them.
-  template <typename F>
-  void Numeric(F f) {
-    const double b = Num(Pop()), a = Num(Pop());
-    Push(f(a, b));
-  }
-  void Add(Step&) {
-    Numeric([](double a, double b) { return a + b; });
-  }
-  void Subtract(Step&) {
-    Numeric([](double a, double b) { return a - b; });
-  }
-  void Multiply(Step&) {
-    Numeric([](double a, double b) { return a * b; });
-  }
-  void Divide(Step&) {
-    Numeric([](double a, double b) {
-      return b == 0 ? (a == 0 || std::isnan(a) ? NAN : a > 0 ? INFINITY : -INFINITY) : a / b;
-    });
-  }
-  void Modulo(Step&) {
-    Numeric([](double a, double b) { return std::fmod(a, b); });
-  }
-  void Equals(Step&) {
-    const double b = Num(Pop()), a = Num(Pop());
-    Push(a == b);
-  }
-  void Less(Step&) {
-    const double b = Num(Pop()), a = Num(Pop());
-    Push(a < b);
-  }
-  void Less2(Step& step) { Less(step); }
-  void Greater(Step&) {
-    const double b = Num(Pop()), a = Num(Pop());
-    Push(a > b);
-  }
-  void Add2(Step&) {
-    const Value b = Pop(), a = Pop();
-    if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)) Push(Concat(a, b));
-    else Push(Num(a) + Num(b));
-  }
-  void Equals2(Step&) {
-    const Value b = Pop(), a = Pop();
-    Push(LooseEquals(a, b, version_));
-  }
-  void StrictEquals(Step&) {
-    const Value b = Pop(), a = Pop();
-    Push(engine::StrictEquals(a, b, version_));
-  }
-  void And(Step&) {
-    const bool b = Truthy(Pop()), a = Truthy(Pop());
-    Push(a && b);
-  }
-  void Or(Step&) {
-    const bool b = Truthy(Pop()), a = Truthy(Pop());
-    Push(a || b);
-  }
-  void Not(Step&) { Push(!Truthy(Pop())); }
-  void StringEquals(Step&) {
-    const Value b = Pop(), a = Pop();
-    Push(Str(a) == Str(b));
-  }
-  void StringLength(Step&) { Push(double(Str(Pop()).size())); }
-  void StringAdd(Step&) {
-    const Value b = Pop(), a = Pop();
-    Push(Concat(a, b));
-  }
-  void PopAction(Step&) { Pop(); }
-  void ToInteger(Step&) { Push(std::trunc(Num(Pop()))); }
-  void ToNumberAction(Step&) { Push(Num(Pop())); }
-  void ToStringAction(Step&) { Push(Str(Pop())); }
-  void PushDuplicate(Step&) {
+void Interpreter::Stop(Step&) {
+  if (Clip* c = Target()) c->playing = false;
+}
+
+void Interpreter::GetVariable(Step&) { Push(Lookup(Str(Pop()))); }
+
+void Interpreter::SetVariable(Step&) {
+  Value v = Pop();
+  Assign(Str(Pop()), v);
+}
+
+void Interpreter::DefineLocal(Step&) {
+  Value v = Pop();
+  DefineLocal(Str(Pop()), v);
+}
+
+void Interpreter::DefineLocal2(Step&) {
+  const std::string n = Str(Pop());
+  if (scope_.locals) scope_.locals->Set(n, Undefined{});
+}
+
+void Interpreter::GetProperty(Step&) {
+  const double index = Num(Pop());
+  Clip* c = Resolve(Str(Pop()), Target());
+  Push(c ? Property(*c, PropertyName(index)) : Value(Undefined{}));
+}
+
+void Interpreter::SetProperty(Step&) {
+  Value v = Pop();
+  const double index = Num(Pop());
+  if (Clip* c = Resolve(Str(Pop()), Target())) SetProperty(*c, PropertyName(index), v);
+}
+
+void Interpreter::GetMember(Step&) {
+  const std::string name = Str(Pop());
+  Push(Member(Pop(), name));
+}
+
+void Interpreter::SetMember(Step&) {
+  Value v = Pop();
+  const std::string name = Str(Pop());
+  SetMemberOf(Pop(), name, v);
+}
+
+void Interpreter::NewObject(Step&) {
+  const std::string name = Str(Pop());
+  auto args = Args();
+  Push(Construct(Lookup(name), args));
+}
+
+void Interpreter::NewMethod(Step&) {
+  const std::string name = Str(Pop());
+  const Value of = Pop();
+  auto args = Args();
+  Push(Construct(name.empty() ? of : Member(of, name), args));
+}
+
+void Interpreter::InitArray(Step&) {
+  auto array = MakeObject("Array");
+  const double n = Num(Pop());
+  for (double i = 0; i < std::min(n, double(ScriptObject::kMaxLength)); ++i) array->Append(Pop());
+  Push(ObjectRef{array});
+}
+
+void Interpreter::InitObject(Step&) {
+  auto object = MakeObject("Object");
+  const double n = Num(Pop());
+  for (double i = 0; i < std::min(n, 65536.0); ++i) {
     Value v = Pop();
-    Push(v);
-    Push(v);
+    object->Set(Str(Pop()), std::move(v));
   }
-  void StackSwap(Step&) {
-    Value b = Pop(), a = Pop();
-    Push(b);
-    Push(a);
+  Push(ObjectRef{object});
+}
+
+void Interpreter::Delete(Step&) {
+  const std::string name = Str(Pop());
+  const Value of = Pop();
+  auto* o = std::get_if<ObjectRef>(&of);
+  Push(o && o->obj->Delete(name));
+}
+
+// for..in: a null ends the names.
+void Interpreter::Enumerate2(Step&) {
+  const Value of = Pop();
+  Push(Null{});
+  if (auto* o = std::get_if<ObjectRef>(&of))
+    for (const auto& name : o->obj->Names()) Push(name);
+}
+
+void Interpreter::InstanceOf(Step&) {
+  const Value ctor = Pop(), v = Pop();
+  auto* o = std::get_if<ObjectRef>(&v);
+  auto* f = std::get_if<FunctionRef>(&ctor);
+  bool is = false;
+  if (o && f) {
+    const Value proto = FunctionProperties(*f)->Get("prototype");
+    auto* p = std::get_if<ObjectRef>(&proto);
+    const ScriptObject* at = o->obj->Prototype().get();
+    for (int i = 0; p && at && i < ScriptObject::kMaxPrototypes && !is; ++i, at = at->Prototype().get())
+      is = at == p->obj.get();
   }
-  void Increment(Step&) { Push(Num(Pop()) + 1); }
-  void Decrement(Step&) { Push(Num(Pop()) - 1); }
-  template <typename F>
-  void Bitwise(F f) {
-    const int32_t b = ToInt32(Pop(), version_), a = ToInt32(Pop(), version_);
-    Push(f(a, b, uint32_t(b) & 31));
+  Push(is);
+}
+
+void Interpreter::CallMethod(Step&) {
+  const std::string method = Str(Pop());
+  const Value obj = Pop();
+  auto args = Args();
+  Push(CallMethod(obj, method, args));
+}
+
+void Interpreter::CallFunction(Step&) {
+  const std::string name = Str(Pop());
+  auto args = Args();
+  Push(CallFunction(name, args));
+}
+
+void Interpreter::Return(Step& step) {
+  result = Pop();
+  step.end = true;
+}
+
+void Interpreter::SetTarget2(Step&) {
+  const Value v = Pop();
+  Clip* c = std::holds_alternative<ClipRef>(v) ? ClipOf(v) : Resolve(Str(v), This());
+  scope_.target = c ? c->serial : scope_.thisClip;
+}
+
+void Interpreter::SetTarget(Step& step) {
+  Clip* c = Resolve(step.args.String(), This());
+  scope_.target = c ? c->serial : scope_.thisClip;
+}
+
+void Interpreter::StartDrag(Step&) {
+  Clip* c = Resolve(Str(Pop()), Target());
+  const bool centre = Truthy(Pop());
+  if (Truthy(Pop()))
+    for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
+  if (c) StartDrag(*c, centre);
+}
+
+void Interpreter::EndDrag(Step&) { s_.dragged_ = 0; }
+
+void Interpreter::RandomNumber(Step&) {
+  // random(n) below a NaN or out-of-range n still picks from 0 up to a bound.
+  const double n = Num(Pop());
+  Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
+}
+
+void Interpreter::GetTime(Step&) { Push(double(s_.ticks_.Now() % 100000000)); }
+
+// duplicateMovieClip(source, name, depth) as a global function, whose
+// depth comes already counted from the timeline's depths up.
+void Interpreter::CloneSprite(Step&) {
+  const double depth = Num(Pop());
+  const std::string name = Str(Pop());
+  Clip* source = Resolve(Str(Pop()), Target());
+  if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
+}
+
+void Interpreter::GetUrl(Step& step) {
+  const std::string url = step.args.String();
+  const std::string target = step.args.String();
+  LoadOrOpen(url, target, false);
+}
+
+// Flags: 0x40 the target is a clip, 0x80 load variables (not in the subset).
+void Interpreter::GetUrl2(Step& step) {
+  const uint8_t flags = step.args.U8();
+  const Value target = Pop();
+  const std::string url = Str(Pop());
+  if (!(flags & 0x80)) LoadOrOpen(url, target, flags & 0x40);
+}
+
+void Interpreter::Delete2(Step&) {
+  auto [clip, name] = Split(Str(Pop()));
+  Push(clip && s_.DeleteVariable(clip->serial, name));
+}
+
+void Interpreter::RemoveSprite(Step&) {
+  if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
+}
+
+void Interpreter::GotoFrame(Step& step) {
+  if (Clip* c = Target()) Goto(c, step.args.U16(), c->playing);  // the play state stays
+}
+
+void Interpreter::GotoLabel(Step& step) {
+  const std::string label = Lower(step.args.String());
+  Clip* c = Target();
+  if (c && c->IsSprite()) {
+    auto it = c->timeline->labels.find(label);
+    if (it != c->timeline->labels.end()) Goto(c, it->second, c->playing);
   }
-  void BitAnd(Step&) {
-    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a & b); });
+}
+
+void Interpreter::GotoFrame2(Step& step) {
+  const uint8_t flags = step.args.U8();
+  const unsigned bias = (flags & 2) ? step.args.U16() : 0;
+  const Value v = Pop();
+  Clip* c = Target();
+  if (auto* str = std::get_if<std::string>(&v); str && str->find(':') != std::string::npos) {
+    const size_t cut = str->rfind(':');
+    c = Resolve(str->substr(0, cut), Target());
+    GotoValue(c, std::string(str->substr(cut + 1)), flags & 1);
+  } else if (std::holds_alternative<std::string>(v) && std::isnan(Num(v))) {
+    GotoValue(c, v, flags & 1);
+  } else {
+    GotoValue(c, Num(v) + bias, flags & 1);
   }
-  void BitOr(Step&) {
-    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a | b); });
-  }
-  void BitXor(Step&) {
-    Bitwise([](int32_t a, int32_t b, uint32_t) { return double(a ^ b); });
-  }
-  void BitLShift(Step&) {
-    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(int32_t(uint32_t(a) << sh)); });
-  }
-  void BitRShift(Step&) {
-    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(a >> sh); });
-  }
-  void BitURShift(Step&) {
-    Bitwise([](int32_t a, int32_t, uint32_t sh) { return double(uint32_t(a) >> sh); });
-  }
-  void GetVariable(Step&) { Push(Lookup(Str(Pop()))); }
-  void SetVariable(Step&) {
-    Value v = Pop();
-    Assign(Str(Pop()), v);
-  }
-  void DefineLocal(Step&) {
-    Value v = Pop();
-    DefineLocal(Str(Pop()), v);
-  }
-  void DefineLocal2(Step&) {
-    const std::string n = Str(Pop());
-    if (scope_.locals) scope_.locals->Set(n, Undefined{});
-  }
-  void GetProperty(Step&) {
-    const double index = Num(Pop());
-    Clip* c = Resolve(Str(Pop()), Target());
-    Push(c ? Property(*c, PropertyName(index)) : Value(Undefined{}));
-  }
-  void SetProperty(Step&) {
-    Value v = Pop();
-    const double index = Num(Pop());
-    if (Clip* c = Resolve(Str(Pop()), Target())) SetProperty(*c, PropertyName(index), v);
-  }
-  void GetMember(Step&) {
-    const std::string name = Str(Pop());
-    Push(Member(Pop(), name));
-  }
-  void SetMember(Step&) {
-    Value v = Pop();
-    const std::string name = Str(Pop());
-    SetMemberOf(Pop(), name, v);
-  }
-  void NewObject(Step&) {
-    const std::string name = Str(Pop());
-    auto args = Args();
-    Push(Construct(Lookup(name), args));
-  }
-  void NewMethod(Step&) {
-    const std::string name = Str(Pop());
-    const Value of = Pop();
-    auto args = Args();
-    Push(Construct(name.empty() ? of : Member(of, name), args));
-  }
-  void InitArray(Step&) {
-    auto array = MakeObject("Array");
-    const double n = Num(Pop());
-    for (double i = 0; i < std::min(n, double(ScriptObject::kMaxLength)); ++i) array->Append(Pop());
-    Push(ObjectRef{array});
-  }
-  void InitObject(Step&) {
-    auto object = MakeObject("Object");
-    const double n = Num(Pop());
-    for (double i = 0; i < std::min(n, 65536.0); ++i) {
-      Value v = Pop();
-      object->Set(Str(Pop()), std::move(v));
-    }
-    Push(ObjectRef{object});
-  }
-  void TypeOf(Step&) {
-    const Value v = Pop();
-    const char* type = std::holds_alternative<double>(v)        ? "number"
-                       : std::holds_alternative<bool>(v)        ? "boolean"
-                       : std::holds_alternative<std::string>(v) ? "string"
-                       : std::holds_alternative<Undefined>(v)   ? "undefined"
-                       : std::holds_alternative<Null>(v)        ? "null"
-                       : std::holds_alternative<FunctionRef>(v) ? "function"
-                       : std::holds_alternative<ClipRef>(v) ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
-                                                            : "object";
-    Push(std::string(type));
-  }
-  void Delete(Step&) {
-    const std::string name = Str(Pop());
-    const Value of = Pop();
-    auto* o = std::get_if<ObjectRef>(&of);
-    Push(o && o->obj->Delete(name));
-  }
-  // for..in: a null ends the names.
-  void Enumerate2(Step&) {
-    const Value of = Pop();
-    Push(Null{});
-    if (auto* o = std::get_if<ObjectRef>(&of))
-      for (const auto& name : o->obj->Names()) Push(name);
-  }
-  void InstanceOf(Step&) {
-    const Value ctor = Pop(), v = Pop();
-    auto* o = std::get_if<ObjectRef>(&v);
-    auto* f = std::get_if<FunctionRef>(&ctor);
-    bool is = false;
-    if (o && f) {
-      const Value proto = FunctionProperties(*f)->Get("prototype");
-      auto* p = std::get_if<ObjectRef>(&proto);
-      const ScriptObject* at = o->obj->Prototype().get();
-      for (int i = 0; p && at && i < ScriptObject::kMaxPrototypes && !is; ++i, at = at->Prototype().get())
-        is = at == p->obj.get();
-    }
-    Push(is);
-  }
-  void CallMethod(Step&) {
-    const std::string method = Str(Pop());
-    const Value obj = Pop();
-    auto args = Args();
-    Push(CallMethod(obj, method, args));
-  }
-  void CallFunction(Step&) {
-    const std::string name = Str(Pop());
-    auto args = Args();
-    Push(CallFunction(name, args));
-  }
-  void Return(Step& step) {
-    result = Pop();
+}
+
+void Interpreter::JumpTo(Step& step, int16_t offset) {
+  const int64_t to = int64_t(step.pc) + offset;
+  if (to < 0 || to > int64_t(step.code.size())) {
     step.end = true;
+    return;
   }
-  void SetTarget2(Step&) {
-    const Value v = Pop();
-    Clip* c = std::holds_alternative<ClipRef>(v) ? ClipOf(v) : Resolve(Str(v), This());
-    scope_.target = c ? c->serial : scope_.thisClip;
-  }
-  void SetTarget(Step& step) {
-    Clip* c = Resolve(step.args.String(), This());
-    scope_.target = c ? c->serial : scope_.thisClip;
-  }
-  void StartDrag(Step&) {
-    Clip* c = Resolve(Str(Pop()), Target());
-    const bool centre = Truthy(Pop());
-    if (Truthy(Pop()))
-      for (int i = 0; i < 4; ++i) Pop();  // constraint rectangle
-    if (c) StartDrag(*c, centre);
-  }
-  void EndDrag(Step&) { s_.dragged_ = 0; }
-  void RandomNumber(Step&) {
-    // random(n) below a NaN or out-of-range n still picks from 0 up to a bound.
-    const double n = Num(Pop());
-    Push(double(Random() % uint32_t(std::isnan(n) ? 1.0 : std::clamp(n, 1.0, 4e9))));
-  }
-  void GetTime(Step&) { Push(double(s_.ticks_.Now() % 100000000)); }
-  // duplicateMovieClip(source, name, depth) as a global function, whose
-  // depth comes already counted from the timeline's depths up.
-  void CloneSprite(Step&) {
-    const double depth = Num(Pop());
-    const std::string name = Str(Pop());
-    Clip* source = Resolve(Str(Pop()), Target());
-    if (source && std::isfinite(depth)) Duplicate(*source, name, depth - kScriptDepths);
-  }
-  void GetUrl(Step& step) {
-    const std::string url = step.args.String();
-    const std::string target = step.args.String();
-    LoadOrOpen(url, target, false);
-  }
-  // Flags: 0x40 the target is a clip, 0x80 load variables (not in the subset).
-  void GetUrl2(Step& step) {
-    const uint8_t flags = step.args.U8();
-    const Value target = Pop();
-    const std::string url = Str(Pop());
-    if (!(flags & 0x80)) LoadOrOpen(url, target, flags & 0x40);
-  }
-  void Delete2(Step&) {
-    auto [clip, name] = Split(Str(Pop()));
-    Push(clip && s_.DeleteVariable(clip->serial, name));
-  }
-  void RemoveSprite(Step&) {
-    if (Clip* c = Resolve(Str(Pop()), Target()); c && c->parent) stage_.Remove(*c);
-  }
-  void GotoFrame(Step& step) {
-    if (Clip* c = Target()) Goto(c, step.args.U16(), c->playing);  // the play state stays
-  }
-  void GotoLabel(Step& step) {
-    const std::string label = Lower(step.args.String());
-    Clip* c = Target();
-    if (c && c->IsSprite()) {
-      auto it = c->timeline->labels.find(label);
-      if (it != c->timeline->labels.end()) Goto(c, it->second, c->playing);
-    }
-  }
-  void GotoFrame2(Step& step) {
-    const uint8_t flags = step.args.U8();
-    const unsigned bias = (flags & 2) ? step.args.U16() : 0;
-    const Value v = Pop();
-    Clip* c = Target();
-    if (auto* str = std::get_if<std::string>(&v); str && str->find(':') != std::string::npos) {
-      const size_t cut = str->rfind(':');
-      c = Resolve(str->substr(0, cut), Target());
-      GotoValue(c, std::string(str->substr(cut + 1)), flags & 1);
-    } else if (std::holds_alternative<std::string>(v) && std::isnan(Num(v))) {
-      GotoValue(c, v, flags & 1);
-    } else {
-      GotoValue(c, Num(v) + bias, flags & 1);
-    }
-  }
-  void ConstantPool(Step& step) {
-    Unhold(poolHeld_);
-    poolHeld_ = 0;
-    auto pool = std::make_shared<std::vector<std::string>>();
-    const unsigned n = step.args.U16();
-    for (unsigned i = 0; i < n; ++i) {
-      std::string entry = step.args.String();
-      Hold(sizeof entry + entry.size());
-      poolHeld_ += sizeof entry + entry.size();
-      pool->push_back(std::move(entry));
-    }
-    pool_ = std::move(pool);
-  }
-  void StoreRegister(Step& step) {
-    const unsigned reg = step.args.U8();
-    if (!stack_.empty()) SetRegister(reg, stack_.back());
-  }
-  void SetRegister(unsigned reg, const Value& v) {
-    if (reg >= registers_.size()) return;
-    Hold(Bytes(v));
-    Unhold(Bytes(registers_[reg]));
-    registers_[reg] = v;
-  }
-  void PushAction(Step& step) {
-    format::Reader& r = step.args;
-    while (!r.AtEnd()) {
-      switch (r.U8()) {
-        case 0: Push(r.String()); break;
-        case 1: {
-          const uint32_t bits = r.U32();
-          float f;
-          std::memcpy(&f, &bits, 4);
-          Push(double(f));
-          break;
-        }
-        case 2: Push(Null{}); break;
-        case 3: Push(Undefined{}); break;
-        case 4: {
-          const unsigned reg = r.U8();
-          Push(reg < registers_.size() ? registers_[reg] : Value(Undefined{}));
-          break;
-        }
-        case 5: Push(r.U8() != 0); break;
-        case 6: {
-          // Doubles are stored as two little-endian halves, high half first.
-          const uint64_t hi = r.U32(), lo = r.U32();
-          const uint64_t bits = hi << 32 | lo;
-          double d;
-          std::memcpy(&d, &bits, 8);
-          Push(d);
-          break;
-        }
-        case 7: Push(double(int32_t(r.U32()))); break;
-        case 8: {
-          const unsigned i = r.U8();
-          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
-          break;
-        }
-        case 9: {
-          const unsigned i = r.U16();
-          Push(i < pool_->size() ? Value((*pool_)[i]) : Value(Undefined{}));
-          break;
-        }
-        default: return;
-      }
-    }
-  }
-  void JumpTo(Step& step, int16_t offset) {
-    const int64_t to = int64_t(step.pc) + offset;
-    if (to < 0 || to > int64_t(step.code.size())) {
-      step.end = true;
-      return;
-    }
-    step.pc = size_t(to);
-  }
-  void Jump(Step& step) { JumpTo(step, step.args.S16()); }
-  void If(Step& step) {
-    const int16_t offset = step.args.S16();
-    if (Truthy(Pop())) JumpTo(step, offset);
-  }
-  // Both forms of definition: a named function is stored like a variable
-  // by that name, an unnamed one is pushed as a value.
-  void DefineFunction(Step& step) {
-    auto f = std::make_shared<ScriptFunction>();
-    const std::string name = step.args.String();
-    const unsigned n = step.args.U16();
-    for (unsigned i = 0; i < n; ++i) f->params.emplace_back(0, step.args.String());
-    Define(step, name, std::move(f));
-  }
-  void DefineFunction2(Step& step) {
-    auto f = std::make_shared<ScriptFunction>();
-    const std::string name = step.args.String();
-    const unsigned n = step.args.U16();
-    f->registers = step.args.U8();
-    f->preload = step.args.U16();
-    for (unsigned i = 0; i < n; ++i) {
-      const uint8_t reg = step.args.U8();
-      f->params.emplace_back(reg, step.args.String());
-    }
-    Define(step, name, std::move(f));
-  }
-  void Define(Step& step, const std::string& name, std::shared_ptr<ScriptFunction> f) {
-    const unsigned size = step.args.U16();
-    if (size > step.code.size() - step.pc) {
-      step.end = true;
-      return;
-    }
-    f->body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
-    f->home = scope_.target;
-    f->pool = pool_;
-    step.pc += size;
-    memory_.CheckRoom(size);
-    if (name.empty()) Push(FunctionRef{std::move(f)});
-    else DefineLocal(name, FunctionRef{std::move(f)});
-  }
+  step.pc = size_t(to);
+}
 
-  Script& s_;
-  Stage& stage_;
-  ScriptMemory& memory_;
-  const uint8_t version_;
-  const int depth_;
-  Scope scope_;
-  size_t held_ = 0;  // charged for the stack, the registers and the pool
-  std::vector<Value> stack_;
-  // The constant pool; functions keep the one they were defined under. Only
-  // the run that built a pool is charged for it.
-  std::shared_ptr<const std::vector<std::string>> pool_ = std::make_shared<std::vector<std::string>>();
-  size_t poolHeld_ = 0;
-  std::vector<Value> registers_ = std::vector<Value>(4);
-  size_t steps_ = 0;
-};
+void Interpreter::Jump(Step& step) { JumpTo(step, step.args.S16()); }
+
+void Interpreter::If(Step& step) {
+  const int16_t offset = step.args.S16();
+  if (Truthy(Pop())) JumpTo(step, offset);
+}
+
+// Both forms of definition: a named function is stored like a variable
+// by that name, an unnamed one is pushed as a value.
+void Interpreter::DefineFunction(Step& step) {
+  auto f = std::make_shared<ScriptFunction>();
+  const std::string name = step.args.String();
+  const unsigned n = step.args.U16();
+  for (unsigned i = 0; i < n; ++i) f->params.emplace_back(0, step.args.String());
+  Define(step, name, std::move(f));
+}
+
+void Interpreter::DefineFunction2(Step& step) {
+  auto f = std::make_shared<ScriptFunction>();
+  const std::string name = step.args.String();
+  const unsigned n = step.args.U16();
+  f->registers = step.args.U8();
+  f->preload = step.args.U16();
+  for (unsigned i = 0; i < n; ++i) {
+    const uint8_t reg = step.args.U8();
+    f->params.emplace_back(reg, step.args.String());
+  }
+  Define(step, name, std::move(f));
+}
+
+void Interpreter::Define(Step& step, const std::string& name, std::shared_ptr<ScriptFunction> f) {
+  const unsigned size = step.args.U16();
+  if (size > step.code.size() - step.pc) {
+    step.end = true;
+    return;
+  }
+  f->body.assign(step.code.begin() + step.pc, step.code.begin() + step.pc + size);
+  f->home = scope_.target;
+  f->pool = pool_;
+  step.pc += size;
+  memory_.CheckRoom(size);
+  if (name.empty()) Push(FunctionRef{std::move(f)});
+  else DefineLocal(name, FunctionRef{std::move(f)});
+}
 
 const std::array<Interpreter::Action, 256>& Interpreter::Table() {
   static const std::array<Action, 256> table = [] {
