@@ -48,9 +48,9 @@ void Script::EnterFrame() {
   for (const auto& [serial, vars] : variables_)
     if (auto it = vars.find("onEnterFrame"); it != vars.end() && std::holds_alternative<FunctionRef>(it->second))
       handlers.emplace_back(serial, it->second);
-  for (const auto& [serial, fn] : handlers)
-    if (Clip* c = stage_.Find(serial); c && stage_.Budget().Spend())
-      Guarded([&] { Interpreter(*this, *c, 0, nullptr).Call(fn); });
+  for (const auto& handler : handlers)
+    if (Clip* c = stage_.Find(handler.first); c && stage_.Budget().Spend())
+      Guarded([&] { Interpreter(*this, *c, 0, nullptr).Call(handler.second); });
 }
 
 template <typename Body>

@@ -10,8 +10,6 @@
 namespace SWF::engine {
 namespace {
 
-constexpr double kGutter = TextField::kGutter;
-
 // Advances and vertical metrics in twips of the field for one format:
 // an embedded font's from its layout, a device font's from its hinted
 // glyphs at the size the field shows at, so whole stage pixels.
