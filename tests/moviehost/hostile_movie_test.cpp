@@ -35,7 +35,6 @@ constexpr size_t kScriptBudget = 16u << 20;
 constexpr uint64_t kAdvanceSteps = 1'000'000;
 constexpr uint64_t kDrawUnits = 2'000'000;
 
-
 std::unique_ptr<SWF::Movie> Load(const hostile::Bytes& bytes) {
   std::string error;
   auto movie = SWF::Movie::Load(bytes, &error);

@@ -142,8 +142,9 @@ TEST(MovieLoading, LoadsOverLevelZeroReplaceEveryLevelAndUnloadsEmptyThem) {
   folder.Write("red.swf", Square({255, 0, 0, 255}));
   folder.Write("green.swf", Square({0, 255, 0, 255}, 30));
   // Level 1 then level 0: the new level 0 takes level 1's place too.
-  auto replaced = Open(folder.Write(
-      "replaced.swf", Scripted(Join({GetUrl("red.swf", "_level1"), GetUrl("green.swf", "_level0")}), 8, nullptr, true)));
+  auto replaced =
+      Open(folder.Write("replaced.swf", Scripted(Join({GetUrl("red.swf", "_level1"), GetUrl("green.swf", "_level0")}),
+                                                 8, nullptr, true)));
   ASSERT_TRUE(replaced);
   replaced->Advance(1);
   EXPECT_EQ(Pixel(*replaced, 35, 5), kGreen);
@@ -174,18 +175,12 @@ TEST(MovieLoading, NamesThatLeaveTheFolderOrReachTheNetworkAreRefused) {
     std::string url;
     bool loads;
   } cases[] = {
-      {"inside.swf", true},
-      {"./inside.swf?frame=2", true},
-      {"../outside.swf", false},
-      {"deeper/../../outside.swf", false},
-      {absolute, false},
-      {"link.swf", false},
-      {"http:inside.swf", false},
-      {"https:inside.swf", false},
-      {"ftp:inside.swf", false},
-      {"file://" + absolute, false},
-      {"C:inside.swf", false},
-      {"sub\\inside.swf", false},
+      {"inside.swf", true},       {"./inside.swf?frame=2", true},
+      {"../outside.swf", false},  {"deeper/../../outside.swf", false},
+      {absolute, false},          {"link.swf", false},
+      {"http:inside.swf", false}, {"https:inside.swf", false},
+      {"ftp:inside.swf", false},  {"file://" + absolute, false},
+      {"C:inside.swf", false},    {"sub\\inside.swf", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -257,11 +252,21 @@ TEST(MovieLoading, MovieClipLoaderTellsItsListenersHowTheLoadWent) {
                             loader("l", "onLoadInit", SetMember("holder", "_x", 60)),
                             Call("l", "loadClip", {"pic.png", "holder"}),
                             loader("m", "onLoadError", SetMember("sq", "_x", 80)),
-                            PushString("ear"), PushNumber(0), PushString("Object"), NewObject(), SetVariable(),
-                            GetVariable("ear"), PushString("onLoadError"),
-                            DefineFunction2("", SetMember("sq", "_y", 70)), SetMember(),
-                            GetVariable("ear"), PushNumber(1), GetVariable("m"), PushString("addListener"),
-                            CallMethod(), Pop(),
+                            PushString("ear"),
+                            PushNumber(0),
+                            PushString("Object"),
+                            NewObject(),
+                            SetVariable(),
+                            GetVariable("ear"),
+                            PushString("onLoadError"),
+                            DefineFunction2("", SetMember("sq", "_y", 70)),
+                            SetMember(),
+                            GetVariable("ear"),
+                            PushNumber(1),
+                            GetVariable("m"),
+                            PushString("addListener"),
+                            CallMethod(),
+                            Pop(),
                             Call("m", "loadClip", {"missing.png", "other"})});
   auto movie = Open(folder.Write("parent.swf", Scripted(script, 7, nullptr, true)));
   ASSERT_TRUE(movie);

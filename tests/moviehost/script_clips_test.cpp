@@ -155,9 +155,9 @@ TEST(ScriptClips, TextFieldsMadeByScriptShowTheirBoxAsSet) {
 TEST(ScriptClips, TextFieldScriptsTakeWholePixelsFormatsAndColours) {
   // r = createTextField("t", 3, 10.5, 10, 50, 20): the box starts at pixel
   // 10, and r is the field from version 8 on.
-  const auto made = Join({PushString("r"), PushNumber(20), PushNumber(50), PushNumber(10), PushNumber(10.5),
-                          PushNumber(3), PushString("t"), PushNumber(6), PushString("createTextField"),
-                          CallFunction(), SetVariable()});
+  const auto made =
+      Join({PushString("r"), PushNumber(20), PushNumber(50), PushNumber(10), PushNumber(10.5), PushNumber(3),
+            PushString("t"), PushNumber(6), PushString("createTextField"), CallFunction(), SetVariable()});
   const auto redThroughR = Join({SetMember("r", "background", 1), SetMember("r", "backgroundColor", double(0xFF0000))});
   Picture p = Play(OverATimelineSquare(8, Join({made, redThroughR})));
   EXPECT_EQ(At(p, 10, 15), kRed);
@@ -168,16 +168,16 @@ TEST(ScriptClips, TextFieldScriptsTakeWholePixelsFormatsAndColours) {
   // tf = new TextFormat("_sans", 30); t.setNewTextFormat(tf);
   // t.background = true; new Color(t).setRGB(0x00FF00);
   // t._x = t.getTextFormat().size: a green box moved to x = 30.
-  const auto format = Join({PushString("tf"), PushNumber(30), PushString("_sans"), PushNumber(2),
-                            PushString("TextFormat"), NewObject(), SetVariable(), GetVariable("tf"), PushNumber(1),
-                            GetVariable("t"), PushString("setNewTextFormat"), CallMethod(), Pop(),
-                            SetMember("t", "background", 1)});
+  const auto format =
+      Join({PushString("tf"), PushNumber(30), PushString("_sans"), PushNumber(2), PushString("TextFormat"), NewObject(),
+            SetVariable(), GetVariable("tf"), PushNumber(1), GetVariable("t"), PushString("setNewTextFormat"),
+            CallMethod(), Pop(), SetMember("t", "background", 1)});
   const auto colour = Join({PushNumber(double(0x00FF00)), PushNumber(1), GetVariable("t"), PushNumber(1),
                             PushString("Color"), NewObject(), PushString("setRGB"), CallMethod(), Pop()});
   const auto moved = Join({GetVariable("t"), PushString("_x"), PushNumber(0), GetVariable("t"),
                            PushString("getTextFormat"), CallMethod(), PushString("size"), GetMember(), SetMember()});
-  p = Play(OverATimelineSquare(6, Join({Call("", "createTextField", {"t", 3.0, 0.0, 10.0, 20.0, 20.0}), format,
-                                        colour, moved})));
+  p = Play(OverATimelineSquare(
+      6, Join({Call("", "createTextField", {"t", 3.0, 0.0, 10.0, 20.0, 20.0}), format, colour, moved})));
   EXPECT_EQ(At(p, 30, 15), kGreen);
   EXPECT_EQ(At(p, 49, 15), kGreen);
   EXPECT_EQ(At(p, 25, 15), kNone);

@@ -61,8 +61,8 @@ std::vector<uint8_t> BlueClip(double x, double y) {
 
 TEST(ScriptDrawing, FillColoursTakeEveryValueFormAsThePlayerDoes) {
   // An object's valueOf gives the colour.
-  const auto wrapped = Join({PushString("valueOf"), DefineFunction2("", Join({PushNumber(0xFF0000), {0x3E}})),
-                             PushNumber(1), InitObject()});
+  const auto wrapped = Join(
+      {PushString("valueOf"), DefineFunction2("", Join({PushNumber(0xFF0000), {0x3E}})), PushNumber(1), InitObject()});
   struct Case {
     const char* what;
     std::vector<uint8_t> colour, alpha;
@@ -78,8 +78,8 @@ TEST(ScriptDrawing, FillColoursTakeEveryValueFormAsThePlayerDoes) {
       {"an undefined alpha shows nothing", PushNumber(0x0000FF), kUndefined, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    const Picture p = Play(Join({Call("", "createEmptyMovieClip", {"a", 1.0}), BeginFill("a", c.colour, c.alpha),
-                                 Rect("a", 20, 20, 60, 60)}));
+    const Picture p = Play(Join(
+        {Call("", "createEmptyMovieClip", {"a", 1.0}), BeginFill("a", c.colour, c.alpha), Rect("a", 20, 20, 60, 60)}));
     EXPECT_EQ(p.Red(50, 50), c.red) << c.what;
     EXPECT_EQ(p.Green(50, 50), c.green) << c.what;
     EXPECT_EQ(p.Blue(50, 50), c.blue) << c.what;
@@ -145,14 +145,22 @@ TEST(ScriptDrawing, FocusRectangleMarksTheFocusedClipWhenItMayHaveOne) {
 
   // Turned by 45 degrees at (50, 10), the bounds end at y 66.55 (in whole
   // twips); the rectangle's bottom edge lies on the nearest fifteenth, 66.53.
-  const Picture turned = Play(Join({BlueClip(50, 10), SetMember("a", "focusEnabled", 1), focus,
-                                    SetMember("a", "_rotation", 45)}));
+  const Picture turned =
+      Play(Join({BlueClip(50, 10), SetMember("a", "focusEnabled", 1), focus, SetMember("a", "_rotation", 45)}));
   EXPECT_EQ(turned.Alpha(30, 10), 255);
   EXPECT_NEAR(turned.Alpha(30, 66), 136, 1);
 
   // getFocus names the clip by its path: a._x = (getFocus() == "_level0.a") * 50.
-  const Picture named = Play(Join({focusable, focus, PushNumber(0), GetVariable("Selection"), PushString("getFocus"),
-                                   CallMethod(), PushString("_level0.a"), {0x49}, PushNumber(50), Multiply(),
+  const Picture named = Play(Join({focusable,
+                                   focus,
+                                   PushNumber(0),
+                                   GetVariable("Selection"),
+                                   PushString("getFocus"),
+                                   CallMethod(),
+                                   PushString("_level0.a"),
+                                   {0x49},
+                                   PushNumber(50),
+                                   Multiply(),
                                    SetProperty("a", 0)}));
   EXPECT_EQ(named.Blue(60, 50), 255) << "the clip moved by the comparison";
   EXPECT_EQ(named.Alpha(10, 50), 0);
@@ -186,8 +194,8 @@ TEST(ScriptDrawing, FiltersSetFromScriptsWorkOnTheClipsPixels) {
     red.insert(red.end(), v.begin(), v.end());
   }
   const auto matrix = Join({red, PushNumber(20), InitArray()});
-  const Picture box = Play(Join({BlueClip(50, 20), SetFilter("ColorMatrixFilter", matrix, 1),
-                                 SetMember("a", "_rotation", 45)}));
+  const Picture box =
+      Play(Join({BlueClip(50, 20), SetFilter("ColorMatrixFilter", matrix, 1), SetMember("a", "_rotation", 45)}));
   // The square's corners: (50, 20), (21.7, 48.3), (50, 76.6), (78.3, 48.3).
   for (auto [x, y] : {std::pair{22, 21}, {78, 21}, {22, 76}, {78, 77}, {21, 50}})
     EXPECT_EQ(box.Red(x, y), 255) << x << "," << y;
@@ -198,11 +206,10 @@ TEST(ScriptDrawing, FiltersSetFromScriptsWorkOnTheClipsPixels) {
   EXPECT_EQ(box.Alpha(50, 78), 0);
 
   // The filters read back as new objects: a.filters[0].blurX moves the clip.
-  const Picture read = Play(Join({BlueClip(30, 30), SetFilter("BlurFilter", Join({PushNumber(1), PushNumber(0),
-                                                                                 PushNumber(5)}),
-                                                                3),
-                                  GetVariable("a"), PushString("filters"), GetMember(),
-                                  PushNumber(0), GetMember(), PushString("blurX"), GetMember(), SetProperty("a", 0)}));
+  const Picture read =
+      Play(Join({BlueClip(30, 30), SetFilter("BlurFilter", Join({PushNumber(1), PushNumber(0), PushNumber(5)}), 3),
+                 GetVariable("a"), PushString("filters"), GetMember(), PushNumber(0), GetMember(), PushString("blurX"),
+                 GetMember(), SetProperty("a", 0)}));
   EXPECT_EQ(read.Blue(10, 50), 255) << "a.filters[0].blurX read back as 5";
 }
 
@@ -211,8 +218,8 @@ TEST(ScriptDrawing, FillsCoverPixelsAsThePlayersSampleLinesDo) {
   // corners, one for each side of each diagonal; the last is left open, so
   // the renderer closes it.
   auto triangle = [](double x0, double y0, double x1, double y1, double x2, double y2) {
-    return Join({Call("", "beginFill", {double(0x000000)}), Call("", "moveTo", {x0, y0}),
-                 Call("", "lineTo", {x1, y1}), Call("", "lineTo", {x2, y2})});
+    return Join({Call("", "beginFill", {double(0x000000)}), Call("", "moveTo", {x0, y0}), Call("", "lineTo", {x1, y1}),
+                 Call("", "lineTo", {x2, y2})});
   };
   const Picture p = Play(Join({triangle(50, 0, 90, 0, 90, 40), triangle(0, 90, 40, 50, 40, 90),
                                triangle(50, 50, 90, 50, 50, 90), triangle(0, 0, 0, 40, 40, 40)}));
@@ -222,13 +229,12 @@ TEST(ScriptDrawing, FillsCoverPixelsAsThePlayersSampleLinesDo) {
   // A level edge 0.3 pixels into a row is passed by 11 of its 15 sample
   // lines; an upright one 0.3 pixels into a column covers exactly 0.7.
   // An inner contour of the same fill is a hole.
-  const Picture q = Play(Join({Call("", "beginFill", {double(0x000000)}), Rect("", 10.3, 10.3, 60, 60),
-                               Call("", "beginFill", {double(0x000000)}), Rect("", 80, 10, 10, 10),
-                               Call("", "beginFill", {double(0x000000)}), Call("", "moveTo", {80.0, 30.0}),
-                               Call("", "lineTo", {95.0, 30.0}), Call("", "lineTo", {95.0, 45.0}),
-                               Call("", "lineTo", {80.0, 45.0}), Call("", "moveTo", {84.0, 34.0}),
-                               Call("", "lineTo", {91.0, 34.0}), Call("", "lineTo", {91.0, 41.0}),
-                               Call("", "lineTo", {84.0, 41.0}), Call("", "endFill", {})}));
+  const Picture q = Play(Join(
+      {Call("", "beginFill", {double(0x000000)}), Rect("", 10.3, 10.3, 60, 60),
+       Call("", "beginFill", {double(0x000000)}), Rect("", 80, 10, 10, 10), Call("", "beginFill", {double(0x000000)}),
+       Call("", "moveTo", {80.0, 30.0}), Call("", "lineTo", {95.0, 30.0}), Call("", "lineTo", {95.0, 45.0}),
+       Call("", "lineTo", {80.0, 45.0}), Call("", "moveTo", {84.0, 34.0}), Call("", "lineTo", {91.0, 34.0}),
+       Call("", "lineTo", {91.0, 41.0}), Call("", "lineTo", {84.0, 41.0}), Call("", "endFill", {})}));
   EXPECT_EQ(q.Alpha(40, 10), 187) << "11/15 of the row";
   EXPECT_NEAR(q.Alpha(10, 40), 178.5, 1) << "0.7 of the column";
   EXPECT_EQ(q.Alpha(40, 40), 255);

@@ -114,11 +114,11 @@ std::vector<uint8_t> GradientOverTheStage(const std::vector<uint8_t>& alphas, co
 
 TEST(ScriptObjects, AHandlerThatDeletesItselfRunsOnce) {
   // onEnterFrame = function() { sq._x += 20; delete onEnterFrame }
-  const auto handler = Join({PushString("onEnterFrame"),
-                             DefineFunction2("", Join({GetProperty("sq", 0), PushNumber(20), Add(),
-                                                       SetProperty("sq", 0), PushString("onEnterFrame"), Delete2(),
-                                                       Pop()})),
-                             SetVariable()});
+  const auto handler =
+      Join({PushString("onEnterFrame"),
+            DefineFunction2("", Join({GetProperty("sq", 0), PushNumber(20), Add(), SetProperty("sq", 0),
+                                      PushString("onEnterFrame"), Delete2(), Pop()})),
+            SetVariable()});
   std::string error;
   auto movie = SWF::Movie::Load(SquareMovedBy(handler, PushNumber(10)), &error);
   ASSERT_TRUE(movie) << error;
@@ -276,9 +276,8 @@ TEST(ScriptBitmaps, ColoursGivenAsObjectsConvertThroughTheirValue) {
   const auto date = Render(withFill(Join({PushNumber(-16776961), PushNumber(1), PushString("Date"), NewObject()})));
   EXPECT_EQ(At(date, 5, 5)[0], 255);
   EXPECT_EQ(At(date, 5, 5)[1], 0);
-  const auto valued = Render(withFill(Join({PushString("valueOf"),
-                                            DefineFunction2("", Join({PushNumber(-256), Return()})), PushNumber(1),
-                                            InitObject()})));
+  const auto valued = Render(withFill(Join(
+      {PushString("valueOf"), DefineFunction2("", Join({PushNumber(-256), Return()})), PushNumber(1), InitObject()})));
   EXPECT_EQ(At(valued, 5, 5)[0], 0) << "0xFFFFFF00, yellow";
   EXPECT_EQ(At(valued, 5, 5)[1], 255);
   EXPECT_EQ(At(valued, 5, 5)[2], 255);
@@ -289,19 +288,38 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
   // at (0, 0); bd (40 x 40, transparent, empty) draws it as it is, then
   // through translate(20, 0) into the rectangle (0, 0, 25, 40); a is removed
   // and bd shown at (0, 0).
-  const auto script = Join(
-      {Call("", "createEmptyMovieClip", {"a", 1.0}), SetMember("a", "_x", 60), SetMember("a", "_xscale", 300),
-       Call("a", "beginFill", {double(0xFF0000)}), Call("a", "moveTo", {0.0, 0.0}), Call("a", "lineTo", {10.0, 0.0}),
-       Call("a", "lineTo", {10.0, 10.0}), Call("a", "lineTo", {0.0, 10.0}), Call("a", "endFill", {}),
-       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), PushString("m"), PushNumber(0),
-       GetVariable("flash"), PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
-       Call("m", "translate", {20.0, 0.0}),
-       OnBitmap("draw",
-                Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0), GetVariable("m"),
-                      GetVariable("a")}),
-                5),
-       Call("a", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
-       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto script = Join({Call("", "createEmptyMovieClip", {"a", 1.0}),
+                            SetMember("a", "_x", 60),
+                            SetMember("a", "_xscale", 300),
+                            Call("a", "beginFill", {double(0xFF0000)}),
+                            Call("a", "moveTo", {0.0, 0.0}),
+                            Call("a", "lineTo", {10.0, 0.0}),
+                            Call("a", "lineTo", {10.0, 10.0}),
+                            Call("a", "lineTo", {0.0, 10.0}),
+                            Call("a", "endFill", {}),
+                            NewBitmap(40, 40, true, 0),
+                            OnBitmap("draw", GetVariable("a"), 1),
+                            PushString("m"),
+                            PushNumber(0),
+                            GetVariable("flash"),
+                            PushString("geom"),
+                            GetMember(),
+                            PushString("Matrix"),
+                            NewMethod(),
+                            SetVariable(),
+                            Call("m", "translate", {20.0, 0.0}),
+                            OnBitmap("draw",
+                                     Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0),
+                                           GetVariable("m"), GetVariable("a")}),
+                                     5),
+                            Call("a", "removeMovieClip", {}),
+                            PushNumber(1),
+                            GetVariable("bd"),
+                            PushNumber(2),
+                            GetVariable("_root"),
+                            PushString("attachBitmap"),
+                            CallMethod(),
+                            Pop()});
   const auto px = Render(Scripted(script));
   EXPECT_EQ(At(px, 5, 5)[2], 255) << "the square where it is in the clip, unscaled";
   EXPECT_EQ(At(px, 5, 5)[3], 255);
@@ -315,15 +333,41 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
   const auto box = Join({PushString("r"), PushNumber(-1.57), PushString("h"), PushNumber(10), PushString("w"),
                          PushNumber(10), PushString("y"), PushNumber(25), PushString("x"), PushNumber(0),
                          PushString("matrixType"), PushString("box"), PushNumber(6), InitObject()});
-  const auto gradient = Join(
-      {Call("", "createEmptyMovieClip", {"g", 1.0}), box, PushNumber(255), PushNumber(0), PushNumber(2), InitArray(),
-       PushNumber(100), PushNumber(100), PushNumber(2), InitArray(), PushNumber(0x00FF00), PushNumber(0x0000FF),
-       PushNumber(2), InitArray(), PushString("linear"), PushNumber(5), GetVariable("g"),
-       PushString("beginGradientFill"), CallMethod(), Pop(), Call("g", "lineTo", {40.0, 0.0}),
-       Call("g", "lineTo", {40.0, 40.0}), Call("g", "lineTo", {0.0, 40.0}), Call("g", "lineTo", {0.0, 0.0}),
-       Call("g", "endFill", {}), NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("g"), 1),
-       Call("g", "removeMovieClip", {}), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
-       PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto gradient = Join({Call("", "createEmptyMovieClip", {"g", 1.0}),
+                              box,
+                              PushNumber(255),
+                              PushNumber(0),
+                              PushNumber(2),
+                              InitArray(),
+                              PushNumber(100),
+                              PushNumber(100),
+                              PushNumber(2),
+                              InitArray(),
+                              PushNumber(0x00FF00),
+                              PushNumber(0x0000FF),
+                              PushNumber(2),
+                              InitArray(),
+                              PushString("linear"),
+                              PushNumber(5),
+                              GetVariable("g"),
+                              PushString("beginGradientFill"),
+                              CallMethod(),
+                              Pop(),
+                              Call("g", "lineTo", {40.0, 0.0}),
+                              Call("g", "lineTo", {40.0, 40.0}),
+                              Call("g", "lineTo", {0.0, 40.0}),
+                              Call("g", "lineTo", {0.0, 0.0}),
+                              Call("g", "endFill", {}),
+                              NewBitmap(40, 40, true, 0),
+                              OnBitmap("draw", GetVariable("g"), 1),
+                              Call("g", "removeMovieClip", {}),
+                              PushNumber(1),
+                              GetVariable("bd"),
+                              PushNumber(2),
+                              GetVariable("_root"),
+                              PushString("attachBitmap"),
+                              CallMethod(),
+                              Pop()});
   const auto drawn = Render(Scripted(gradient));
   EXPECT_EQ(At(drawn, 20, 5)[1], 255);
   EXPECT_EQ(At(drawn, 20, 5)[0], 0);
@@ -339,18 +383,54 @@ TEST(ScriptBitmaps, DrawKeepsTheSourcesMaskAndTakesOtherBitmaps) {
   // a (20 x 20, red) masked by m (its left half); bd draws a, then m (a
   // mask, which draws nothing); bd2 draws bd moved 20 pixels right and is
   // shown 50 pixels down.
-  const auto script = Join(
-      {Call("", "createEmptyMovieClip", {"a", 1.0}), rect("a", 20), Call("", "createEmptyMovieClip", {"m", 2.0}),
-       rect("m", 10), GetVariable("m"), PushNumber(1), GetVariable("a"), PushString("setMask"), CallMethod(), Pop(),
-       NewBitmap(40, 40, true, 0), OnBitmap("draw", GetVariable("a"), 1), OnBitmap("draw", GetVariable("m"), 1),
-       NewBitmap(40, 40, true, PushNumber(0), "bd2"), PushString("t"), PushNumber(0), GetVariable("flash"),
-       PushString("geom"), GetMember(), PushString("Matrix"), NewMethod(), SetVariable(),
-       Call("t", "translate", {20.0, 0.0}), GetVariable("t"), GetVariable("bd"), PushNumber(2), GetVariable("bd2"),
-       PushString("draw"), CallMethod(), Pop(), Call("a", "removeMovieClip", {}), Call("m", "removeMovieClip", {}),
-       PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
-       CallMethod(), Pop(), Call("", "createEmptyMovieClip", {"holder", 3.0}), SetMember("holder", "_y", 50),
-       PushNumber(1), GetVariable("bd2"), PushNumber(2), GetVariable("holder"), PushString("attachBitmap"),
-       CallMethod(), Pop()});
+  const auto script = Join({Call("", "createEmptyMovieClip", {"a", 1.0}),
+                            rect("a", 20),
+                            Call("", "createEmptyMovieClip", {"m", 2.0}),
+                            rect("m", 10),
+                            GetVariable("m"),
+                            PushNumber(1),
+                            GetVariable("a"),
+                            PushString("setMask"),
+                            CallMethod(),
+                            Pop(),
+                            NewBitmap(40, 40, true, 0),
+                            OnBitmap("draw", GetVariable("a"), 1),
+                            OnBitmap("draw", GetVariable("m"), 1),
+                            NewBitmap(40, 40, true, PushNumber(0), "bd2"),
+                            PushString("t"),
+                            PushNumber(0),
+                            GetVariable("flash"),
+                            PushString("geom"),
+                            GetMember(),
+                            PushString("Matrix"),
+                            NewMethod(),
+                            SetVariable(),
+                            Call("t", "translate", {20.0, 0.0}),
+                            GetVariable("t"),
+                            GetVariable("bd"),
+                            PushNumber(2),
+                            GetVariable("bd2"),
+                            PushString("draw"),
+                            CallMethod(),
+                            Pop(),
+                            Call("a", "removeMovieClip", {}),
+                            Call("m", "removeMovieClip", {}),
+                            PushNumber(1),
+                            GetVariable("bd"),
+                            PushNumber(2),
+                            GetVariable("_root"),
+                            PushString("attachBitmap"),
+                            CallMethod(),
+                            Pop(),
+                            Call("", "createEmptyMovieClip", {"holder", 3.0}),
+                            SetMember("holder", "_y", 50),
+                            PushNumber(1),
+                            GetVariable("bd2"),
+                            PushNumber(2),
+                            GetVariable("holder"),
+                            PushString("attachBitmap"),
+                            CallMethod(),
+                            Pop()});
   const auto px = Render(Scripted(script));
   EXPECT_EQ(At(px, 5, 5)[2], 255) << "inside the mask";
   EXPECT_EQ(At(px, 15, 5)[3], 0) << "outside it, and the mask itself drew nothing";
@@ -379,12 +459,12 @@ TEST(ScriptBitmaps, CopyPixelsReplacesMergesOrTakesAlphaFromAThirdBitmap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto script = Join(
-        {NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)), NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"),
-         NewBitmap(10, 10, true, PushNumber(0), "al"), c.extra, Geom("Point", {0, 0}), Geom("Rectangle", {0, 0, 10, 10}),
-         GetVariable("src"), PushNumber(3 + c.extras), GetVariable("bd"), PushString("copyPixels"), CallMethod(),
-         Pop(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
-         CallMethod(), Pop()});
+    const auto script =
+        Join({NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)),
+              NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"), NewBitmap(10, 10, true, PushNumber(0), "al"),
+              c.extra, Geom("Point", {0, 0}), Geom("Rectangle", {0, 0, 10, 10}), GetVariable("src"),
+              PushNumber(3 + c.extras), GetVariable("bd"), PushString("copyPixels"), CallMethod(), Pop(), PushNumber(1),
+              GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"), CallMethod(), Pop()});
     const auto px = Render(Scripted(script));
     const uint8_t* p = At(px, 5, 5);
     EXPECT_NEAR(p[0], c.b, 1);

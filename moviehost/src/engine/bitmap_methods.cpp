@@ -161,8 +161,7 @@ void Interpreter::DrawOnto(Bitmap& b, const std::vector<Value>& args) {
   Clip picture;
   if (const Bitmap* other = BitmapOf(args[0]); other && other != &b && !other->pixels.empty()) {
     picture.drawing = std::make_unique<Drawing>();
-    DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height,
-                   false);
+    DrawBitmapRect(*picture.drawing, std::get<ObjectRef>(args[0]).obj->BitmapId(), other->width, other->height, false);
     source = &picture;
   }
   if (!source || !stage_.Budget().Spend(1 + b.pixels.size() / 4096)) return;
@@ -175,7 +174,7 @@ void Interpreter::DrawOnto(Bitmap& b, const std::vector<Value>& args) {
         const double n = std::holds_alternative<Undefined>(v) ? otherwise : Num(v);
         return int32_t(std::isfinite(n) ? std::clamp(n * scale, -1e6, 1e6) : 0.0);
       };
-      cx = {part("redMultiplier", 1, 256),  part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
+      cx = {part("redMultiplier", 1, 256),   part("greenMultiplier", 1, 256), part("blueMultiplier", 1, 256),
             part("alphaMultiplier", 1, 256), part("redOffset", 0, 1),         part("greenOffset", 0, 1),
             part("blueOffset", 0, 1),        part("alphaOffset", 0, 1)};
     }

@@ -141,11 +141,11 @@ void Interpreter::SetOwnProperty(Clip& c, const std::string& rawName, const std:
 
 // Any number, NaN and infinities included, names a property or none.
 const char* Interpreter::PropertyName(double index) {
-  static const char* const names[] = {
-      "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
-      "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
-      "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
-      "_ymouse"};
+  static const char* const names[] = {"_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+                                      "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+                                      "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+                                      "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+                                      "_xmouse",      "_ymouse"};
   return index >= 0 && index < 22 ? names[size_t(index)] : "";
 }
 

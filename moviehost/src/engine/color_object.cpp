@@ -11,11 +11,10 @@ struct Part {
   int32_t format::ColorTransform::*field;
   double scale;  // from the script's number to the clip's
 };
-constexpr Part kParts[] = {
-    {"ra", &format::ColorTransform::rm, 2.56}, {"ga", &format::ColorTransform::gm, 2.56},
-    {"ba", &format::ColorTransform::bm, 2.56}, {"aa", &format::ColorTransform::am, 2.56},
-    {"rb", &format::ColorTransform::ra, 1},    {"gb", &format::ColorTransform::ga, 1},
-    {"bb", &format::ColorTransform::ba, 1},    {"ab", &format::ColorTransform::aa, 1}};
+constexpr Part kParts[] = {{"ra", &format::ColorTransform::rm, 2.56}, {"ga", &format::ColorTransform::gm, 2.56},
+                           {"ba", &format::ColorTransform::bm, 2.56}, {"aa", &format::ColorTransform::am, 2.56},
+                           {"rb", &format::ColorTransform::ra, 1},    {"gb", &format::ColorTransform::ga, 1},
+                           {"bb", &format::ColorTransform::ba, 1},    {"ab", &format::ColorTransform::aa, 1}};
 
 }  // namespace
 

@@ -134,8 +134,8 @@ class Flattener {
   int Cubic(FT_Vector c1, FT_Vector c2, FT_Vector to) {
     const FT_Vector from = last_;
     auto bend = [](long a, long b, long c) { return std::labs(a + c - 2 * b); };
-    const long most = std::max({bend(from.x, c1.x, c2.x), bend(from.y, c1.y, c2.y), bend(c1.x, c2.x, to.x),
-                                bend(c1.y, c2.y, to.y)});
+    const long most =
+        std::max({bend(from.x, c1.x, c2.x), bend(from.y, c1.y, c2.y), bend(c1.x, c2.x, to.x), bend(c1.y, c2.y, to.y)});
     const int n = Pieces(most * 3 / 2);  // the control polygon's bends understate a cubic's
     for (int i = 1; i <= n; ++i) {
       const double t = double(i) / n, u = 1 - t;
@@ -236,8 +236,7 @@ std::shared_ptr<const DeviceFont::Glyph> DeviceFont::Get(uint32_t ch, int pixels
 std::shared_ptr<const DeviceFont::Glyph> DeviceFont::Make(uint32_t ch, int pixels) {
   auto glyph = std::make_shared<Glyph>();
   const FT_Face f = face_->face;
-  if (FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixels)) != 0 ||
-      FT_Load_Char(f, ch, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+  if (FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixels)) != 0 || FT_Load_Char(f, ch, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
       f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return glyph;
   glyph->advance = int((f->glyph->advance.x + 32) >> 6);

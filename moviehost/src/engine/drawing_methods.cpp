@@ -73,8 +73,12 @@ std::optional<format::FillStyle> Interpreter::GradientFill(const std::vector<Val
 // on its origin) over a box of w by h pixels at x, y, turned by r.
 format::Matrix Interpreter::GradientBox(double w, double h, double r, double x, double y) {
   constexpr double kSquare = 32768.0 / 20;
-  return {w / kSquare * std::cos(r), w / kSquare * std::sin(r), -h / kSquare * std::sin(r),
-          h / kSquare * std::cos(r), x + w / 2,                  y + h / 2};
+  return {w / kSquare * std::cos(r),
+          w / kSquare * std::sin(r),
+          -h / kSquare * std::sin(r),
+          h / kSquare * std::cos(r),
+          x + w / 2,
+          y + h / 2};
 }
 
 // A flash.geom.Matrix as it stands, in pixels; a part the object lacks is

@@ -156,8 +156,7 @@ Value Interpreter::Lookup(const std::string& path) {
     Clip* root = stage_.LevelRoot(level);
     return root ? Value(ClipRef{root->serial}) : Value(Undefined{});
   }
-  if (path == "this")
-    return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
+  if (path == "this") return scope_.thisObject ? Value(ObjectRef{scope_.thisObject}) : Value(ClipRef{scope_.thisClip});
   // The flash package came with version 8 movies, MovieClipLoader with 7,
   // TextFormat with 6.
   if (IsGlobalClass(path) && (path != "flash" || version_ >= 8) && (path != "MovieClipLoader" || version_ >= 7) &&
@@ -223,9 +222,14 @@ Value Interpreter::Member(const Value& of, const std::string& name) {
   if (auto* b = std::get_if<Builtin>(&of)) {
     if (b->name == "Math") return MathConstant(name);
     const std::string path = b->name + "." + name;
-    static const char* const kPackages[] = {
-        "flash.geom",       "flash.display",        "flash.filters",           "flash.geom.Matrix",
-        "flash.geom.Point", "flash.geom.Rectangle", "flash.display.BitmapData", "flash.geom.ColorTransform"};
+    static const char* const kPackages[] = {"flash.geom",
+                                            "flash.display",
+                                            "flash.filters",
+                                            "flash.geom.Matrix",
+                                            "flash.geom.Point",
+                                            "flash.geom.Rectangle",
+                                            "flash.display.BitmapData",
+                                            "flash.geom.ColorTransform"};
     for (const char* k : kPackages)
       if (path == k) return Builtin{path};
     if (b->name == "flash.filters" && IsFilterClass(name)) return Builtin{path};

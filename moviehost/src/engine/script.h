@@ -18,8 +18,8 @@
 #include <unordered_map>
 
 #include "engine/limit_reports.h"
-#include "engine/script_object.h"
 #include "engine/script_memory.h"
+#include "engine/script_object.h"
 #include "engine/script_value.h"
 #include "engine/stage.h"
 #include "platform/ticks.h"

@@ -150,8 +150,7 @@ Value Interpreter::Construct(const Value& ctor, const std::vector<Value>& args) 
   if (b->name == "flash.geom.Matrix")
     return fields("Matrix", {{"a", 1}, {"b", 0}, {"c", 0}, {"d", 1}, {"tx", 0}, {"ty", 0}});
   if (b->name == "flash.geom.Point") return fields("Point", {{"x", 0}, {"y", 0}});
-  if (b->name == "flash.geom.Rectangle")
-    return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+  if (b->name == "flash.geom.Rectangle") return fields("Rectangle", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
   if (b->name == "flash.geom.ColorTransform")
     return fields("ColorTransform", {{"redMultiplier", 1},
                                      {"greenMultiplier", 1},

@@ -93,8 +93,9 @@ struct TextField::Cache {
 
   bool Matches(const TextField& f, double xs, double ys) const {
     return xScale == xs && yScale == ys && bounds.xmin == f.bounds.xmin && bounds.xmax == f.bounds.xmax &&
-           bounds.ymin == f.bounds.ymin && bounds.ymax == f.bounds.ymax && text == f.text && SameFormat(format, f.format) && wordWrap == f.wordWrap &&
-           multiline == f.multiline && embedFonts == f.embedFonts && autoSize == f.autoSize;
+           bounds.ymin == f.bounds.ymin && bounds.ymax == f.bounds.ymax && text == f.text &&
+           SameFormat(format, f.format) && wordWrap == f.wordWrap && multiline == f.multiline &&
+           embedFonts == f.embedFonts && autoSize == f.autoSize;
   }
 };
 

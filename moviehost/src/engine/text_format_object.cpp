@@ -9,9 +9,9 @@ namespace {
 
 // In the constructor's order; the parts fields do not keep still read back
 // as set.
-constexpr const char* kNames[] = {"font",       "size",        "color",  "bold",    "italic",
-                                  "underline",  "url",         "target", "align",   "leftMargin",
-                                  "rightMargin", "indent",     "leading", "blockIndent", "bullet"};
+constexpr const char* kNames[] = {"font",        "size",   "color",   "bold",        "italic",
+                                  "underline",   "url",    "target",  "align",       "leftMargin",
+                                  "rightMargin", "indent", "leading", "blockIndent", "bullet"};
 constexpr size_t kArguments = 13;
 
 const char* AlignName(TextFormat::Align a) {

@@ -158,8 +158,8 @@ void Interpreter::TypeOf(Step&) {
                      : std::holds_alternative<Undefined>(v)   ? "undefined"
                      : std::holds_alternative<Null>(v)        ? "null"
                      : std::holds_alternative<FunctionRef>(v) ? "function"
-                     : std::holds_alternative<ClipRef>(v) ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
-                                                          : "object";
+                     : std::holds_alternative<ClipRef>(v)     ? (ClipOf(v) && ClipOf(v)->field ? "object" : "movieclip")
+                                                              : "object";
   Push(std::string(type));
 }
 

@@ -14,8 +14,8 @@
 #include "engine/script.h"
 #include "engine/stage.h"
 #include "format/file_header.h"
-#include "render/bitmap_cache.h"
 #include "movie/movie_folder.h"
+#include "render/bitmap_cache.h"
 #include "render/stage_renderer.h"
 
 namespace SWF {
@@ -225,8 +225,7 @@ bool Movie::Render(uint8_t* pixels, int width, int height, size_t stride) const 
     const double offX = (width - stageW * scale) / 2, offY = (height - stageH * scale) / 2;
     const double k = scale / 20;
     render::DrawBudget budget(width, height, state_->stop);
-    render::DrawStage(cr, *state_->stage, {k, 0, 0, k, offX - r.xmin * k, offY - r.ymin * k}, budget,
-                      &state_->cache);
+    render::DrawStage(cr, *state_->stage, {k, 0, 0, k, offX - r.xmin * k, offY - r.ymin * k}, budget, &state_->cache);
     state_->cache.Sweep();
     ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     state_->lastDrawUnits = budget.Spent();

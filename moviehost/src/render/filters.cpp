@@ -14,9 +14,9 @@ using format::Filter;
 // the two it cuts at its ends by the part inside. A box of a pixel or less
 // leaves the picture as it is.
 struct Box {
-  int full = 0;       // whole pixels on each side of the centre
-  float edge = 0;     // the weight of the pixel past them on each side
-  float width = 1;    // all weights together
+  int full = 0;     // whole pixels on each side of the centre
+  float edge = 0;   // the weight of the pixel past them on each side
+  float width = 1;  // all weights together
   bool Blurs() const { return full > 0 || edge > 0; }
 };
 

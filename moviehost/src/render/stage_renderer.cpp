@@ -9,8 +9,8 @@
 #include "render/bitmap_cache.h"
 #include "render/coverage.h"
 #include "render/filters.h"
-#include "render/stroke_outline.h"
 #include "render/paint.h"
+#include "render/stroke_outline.h"
 
 namespace SWF::render {
 namespace {
@@ -436,7 +436,8 @@ class Painter {
         const int n = QuadPieces(from.x, from.y, c.x, c.y, to.x, to.y);
         for (int i = 1; i < n; ++i) {
           const double t = double(i) / n, u = 1 - t;
-          points_.push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x, u * u * from.y + 2 * u * t * c.y + t * t * to.y});
+          points_.push_back(
+              {u * u * from.x + 2 * u * t * c.x + t * t * to.x, u * u * from.y + 2 * u * t * c.y + t * t * to.y});
         }
       }
       points_.push_back(to);
@@ -591,7 +592,7 @@ class Painter {
   BitmapCache* cache_;
   BitmapLookup bitmaps_;
   Coverage coverage_;
-  std::vector<DevicePoint> points_;  // of the line being stroked
+  std::vector<DevicePoint> points_;                // of the line being stroked
   const engine::MovieData* dictionary_ = nullptr;  // of the shape being drawn; null for drawings
 };
 
