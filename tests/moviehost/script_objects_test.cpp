@@ -205,6 +205,12 @@ std::vector<uint8_t> Geom(const char* kind, std::vector<double> parts) {
 }
 
 // bd.method(args on the stack, last first, then their count)
+// Shows a bitmap in a clip: clip.attachBitmap(bitmap, depth).
+std::vector<uint8_t> AttachBitmap(const char* bitmap, int depth, const char* clip = "_root") {
+  return Join({PushNumber(depth), GetVariable(bitmap), PushNumber(2), GetVariable(clip), PushString("attachBitmap"),
+               CallMethod(), Pop()});
+}
+
 std::vector<uint8_t> OnBitmap(const char* method, const std::vector<uint8_t>& args, int count) {
   return Join({args, PushNumber(count), GetVariable("bd"), PushString(method), CallMethod(), Pop()});
 }
@@ -219,8 +225,7 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
             OnBitmap("setPixel", Join({PushNumber(0x0000FF), PushNumber(30), PushNumber(30)}), 3),
             OnBitmap("copyPixels",
                      Join({Geom("Point", {20, 0}), Geom("Rectangle", {10, 10, 10, 10}), GetVariable("bd")}), 3),
-            PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"),
-            CallMethod(), Pop()});
+            AttachBitmap("bd", 1)});
   struct Case {
     int x, y;
     uint8_t b, g, r;
@@ -266,8 +271,7 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
 TEST(ScriptBitmaps, ColoursGivenAsObjectsConvertThroughTheirValue) {
   // new BitmapData(10, 10, false, new Date(0xFF0000FF as a 32-bit integer)): a date converts to
   // its time, which is opaque blue; an object through its valueOf.
-  const auto attach = Join({PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
-                            PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto attach = Join({AttachBitmap("bd", 1)});
   auto withFill = [&](const std::vector<uint8_t>& fill) {
     return Scripted(Join({PushString("bd"), fill, PushNumber(0), PushNumber(10), PushNumber(10), PushNumber(4),
                           GetVariable("flash"), PushString("display"), GetMember(), PushString("BitmapData"),
@@ -313,13 +317,7 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
                                            GetVariable("m"), GetVariable("a")}),
                                      5),
                             Call("a", "removeMovieClip", {}),
-                            PushNumber(1),
-                            GetVariable("bd"),
-                            PushNumber(2),
-                            GetVariable("_root"),
-                            PushString("attachBitmap"),
-                            CallMethod(),
-                            Pop()});
+                            AttachBitmap("bd", 1)});
   const auto px = Render(Scripted(script));
   EXPECT_EQ(At(px, 5, 5)[2], 255) << "the square where it is in the clip, unscaled";
   EXPECT_EQ(At(px, 5, 5)[3], 255);
@@ -361,13 +359,7 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
                               NewBitmap(40, 40, true, 0),
                               OnBitmap("draw", GetVariable("g"), 1),
                               Call("g", "removeMovieClip", {}),
-                              PushNumber(1),
-                              GetVariable("bd"),
-                              PushNumber(2),
-                              GetVariable("_root"),
-                              PushString("attachBitmap"),
-                              CallMethod(),
-                              Pop()});
+                              AttachBitmap("bd", 1)});
   const auto drawn = Render(Scripted(gradient));
   EXPECT_EQ(At(drawn, 20, 5)[1], 255);
   EXPECT_EQ(At(drawn, 20, 5)[0], 0);
@@ -415,22 +407,10 @@ TEST(ScriptBitmaps, DrawKeepsTheSourcesMaskAndTakesOtherBitmaps) {
                             Pop(),
                             Call("a", "removeMovieClip", {}),
                             Call("m", "removeMovieClip", {}),
-                            PushNumber(1),
-                            GetVariable("bd"),
-                            PushNumber(2),
-                            GetVariable("_root"),
-                            PushString("attachBitmap"),
-                            CallMethod(),
-                            Pop(),
+                            AttachBitmap("bd", 1),
                             Call("", "createEmptyMovieClip", {"holder", 3.0}),
                             SetMember("holder", "_y", 50),
-                            PushNumber(1),
-                            GetVariable("bd2"),
-                            PushNumber(2),
-                            GetVariable("holder"),
-                            PushString("attachBitmap"),
-                            CallMethod(),
-                            Pop()});
+                            AttachBitmap("bd2", 1, "holder")});
   const auto px = Render(Scripted(script));
   EXPECT_EQ(At(px, 5, 5)[2], 255) << "inside the mask";
   EXPECT_EQ(At(px, 15, 5)[3], 0) << "outside it, and the mask itself drew nothing";
@@ -459,12 +439,11 @@ TEST(ScriptBitmaps, CopyPixelsReplacesMergesOrTakesAlphaFromAThirdBitmap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto script =
-        Join({NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)),
-              NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"), NewBitmap(10, 10, true, PushNumber(0), "al"),
-              c.extra, Geom("Point", {0, 0}), Geom("Rectangle", {0, 0, 10, 10}), GetVariable("src"),
-              PushNumber(3 + c.extras), GetVariable("bd"), PushString("copyPixels"), CallMethod(), Pop(), PushNumber(1),
-              GetVariable("bd"), PushNumber(2), GetVariable("_root"), PushString("attachBitmap"), CallMethod(), Pop()});
+    const auto script = Join({NewBitmap(10, 10, c.transparent, Argb(255, 0xFF0000)),
+                              NewBitmap(10, 10, true, Argb(128, 0x00FF00), "src"),
+                              NewBitmap(10, 10, true, PushNumber(0), "al"), c.extra, Geom("Point", {0, 0}),
+                              Geom("Rectangle", {0, 0, 10, 10}), GetVariable("src"), PushNumber(3 + c.extras),
+                              GetVariable("bd"), PushString("copyPixels"), CallMethod(), Pop(), AttachBitmap("bd", 1)});
     const auto px = Render(Scripted(script));
     const uint8_t* p = At(px, 5, 5);
     EXPECT_NEAR(p[0], c.b, 1);
@@ -482,8 +461,7 @@ TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {
     w.Tag(56, {1, 0, uint8_t(id), uint8_t(id >> 8), 'i', 'm', 'g', 0});
     w.Action(Join({PushString("bd"), PushString(name), PushNumber(1), GetVariable("flash"), PushString("display"),
                    GetMember(), PushString("BitmapData"), GetMember(), PushString("loadBitmap"), CallMethod(),
-                   SetVariable(), PushNumber(1), GetVariable("bd"), PushNumber(2), GetVariable("_root"),
-                   PushString("attachBitmap"), CallMethod(), Pop()}));
+                   SetVariable(), AttachBitmap("bd", 1)}));
     w.ShowFrame();
     return w.Finish(false);
   };
@@ -495,8 +473,7 @@ TEST(ScriptBitmaps, LoadBitmapCopiesWhatTheMovieExportsUnderTheName) {
 }
 
 TEST(ScriptBitmaps, OnlyVersion8MoviesHaveThemAndTheirPixelsCountAgainstTheBudget) {
-  const auto attach = Join({NewBitmap(40, 40, false, 0xFF00FF00), PushNumber(1), GetVariable("bd"), PushNumber(2),
-                            GetVariable("_root"), PushString("attachBitmap"), CallMethod(), Pop()});
+  const auto attach = Join({NewBitmap(40, 40, false, 0xFF00FF00), AttachBitmap("bd", 1)});
   EXPECT_EQ(At(Render(Scripted(attach, 7)), 5, 5)[3], 0) << "no flash package before version 8";
   EXPECT_EQ(At(Render(Scripted(attach, 8)), 5, 5)[3], 255);
 
