@@ -61,27 +61,32 @@ bool Alive(const Ring& ring, uint32_t holder) {
 }
 
 // Moves a cursor over every block whose flag carries the stamp of the round
-// at the cursor; calls on_move with each position the cursor leaves.
+// at the cursor; calls on_move with each position the cursor leaves. True
+// when this call moved it.
 template <typename Flag, typename OnMove>
-void Advance(uint8_t* view, std::atomic_ref<uint32_t> cursor, Flag flag, OnMove on_move) {
+bool Advance(uint8_t* view, std::atomic_ref<uint32_t> cursor, Flag flag, OnMove on_move) {
+  bool moved = false;
   for (;;) {
     uint32_t at = cursor.load();
-    if (flag(view, at).load() != Stamp(at)) return;
-    if (cursor.compare_exchange_strong(at, at + 1)) on_move(at);
+    if (flag(view, at).load() != Stamp(at)) return moved;
+    if (cursor.compare_exchange_strong(at, at + 1)) {
+      on_move(at);
+      moved = true;
+    }
   }
 }
 
-void Publish(const Ring& ring) {
+bool Publish(const Ring& ring) {
   Cursors c = CursorsOf(ring.view);
-  Advance(ring.view, c.publish, Posted, [&](uint32_t at) {
+  return Advance(ring.view, c.publish, Posted, [&](uint32_t at) {
     // A reader that had caught up may be waiting.
     if (at == c.read.load()) ring.filled.Set();
   });
 }
 
-void Release(const Ring& ring) {
+bool Release(const Ring& ring) {
   Cursors c = CursorsOf(ring.view);
-  Advance(ring.view, c.release, Returned, [&](uint32_t at) {
+  return Advance(ring.view, c.release, Returned, [&](uint32_t at) {
     // A writer that had found the ring full may be waiting.
     if (c.write.load() - at == kMaxInFlight) ring.available.Set();
   });
@@ -201,19 +206,22 @@ void ReturnBlock(const Ring& ring, Block* block) {
 
 bool ReclaimAbandoned(const Ring& ring) {
   Cursors c = CursorsOf(ring.view);
-  bool moved = false;
+  // An endpoint that died between setting a flag and moving the cursor
+  // over it (its claim already given up) left the move to whoever comes;
+  // when nobody posts or returns after it, that is a waiter.
+  bool moved = Release(ring);
   for (;;) {
     const uint32_t at = c.publish.load();
+    if (Posted(ring.view, at).load() == Stamp(at)) {
+      moved |= Publish(ring);
+      continue;
+    }
     auto holder = Holder(ring.view, at);
     uint32_t claim = holder.load();
     if (claim == 0 || Alive(ring, claim)) return moved;
-    // Its holder is gone, so whatever it wrote is in place by now. It may
-    // have posted the block and died before the cursor moved.
-    if (Posted(ring.view, at).load() == Stamp(at)) {
-      Publish(ring);
-      moved = true;
-      continue;
-    }
+    // Its holder is gone, so whatever it wrote is in place by now: it may
+    // have posted the block since the look above.
+    if (Posted(ring.view, at).load() == Stamp(at)) continue;
     // Not taken for this round (a claim left by a writer that died before
     // taking the block), or a broken reading of the cursors.
     if (c.write.load() - at - 1 >= kMaxInFlight) return moved;
@@ -222,8 +230,7 @@ bool ReclaimAbandoned(const Ring& ring) {
     // post it now. The mark keeps claims off it until its reader drops it.
     if (!holder.compare_exchange_strong(claim, kSkipMark | ring.self)) return moved;
     Posted(ring.view, at).store(Stamp(at));
-    Publish(ring);
-    moved = true;
+    moved |= Publish(ring);
   }
 }
 

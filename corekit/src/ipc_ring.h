@@ -57,7 +57,8 @@ Block* TakeFilledBlock(const Ring& ring, uint32_t timeout_ms);
 void ReturnBlock(const Ring& ring, Block* block);
 
 // Posts, as skipped, blocks at the publish cursor whose writer died before
-// posting them. True when the cursor moved.
+// posting them, and finishes cursor moves that an endpoint left undone when
+// it died. True when a cursor moved.
 bool ReclaimAbandoned(const Ring& ring);
 
 // The payload length of a block, never more than a payload holds.

@@ -324,10 +324,12 @@ TEST_F(Channel, BrokenLengthIsCutToThePayload) {
   EXPECT_EQ(server.Read(into.data(), uint32_t(into.size()), nullptr, 100), kPayloadSize);
 }
 
-// A writer process that takes block 0, writes into it and then waits to be
-// killed; with post_first it also sets the posted flag, as a writer does
-// first when it posts, so that only the move of the cursor is left undone.
-pid_t HolderOfBlockZero(const char16_t* name, bool post_first) {
+// How far a writer that takes block 0 gets through posting it before it
+// waits to be killed: not at all, the posted flag set, or the flag set and
+// its claim given up, so that only the move of the cursor is left undone.
+enum class PostStage { kNone, kFlagged, kLetGo };
+
+pid_t HolderOfBlockZero(const char16_t* name, PostStage stage) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t pid = test_support::ForkChild([&] {
@@ -336,7 +338,8 @@ pid_t HolderOfBlockZero(const char16_t* name, bool post_first) {
     if (!block || block->index != 0) return 1;
     std::memcpy(block->payload, "held", 4);
     block->length = 4;
-    if (post_first) std::atomic_ref(block->posted).store(1);
+    if (stage != PostStage::kNone) std::atomic_ref(block->posted).store(1);
+    if (stage == PostStage::kLetGo) std::atomic_ref(block->reserved).store(0);
     if (write(ready[1], "r", 1) != 1) return 2;
     for (;;) pause();
   });
@@ -362,7 +365,7 @@ std::vector<std::string> Drain(Server& server, uint32_t timeout_ms) {
 }
 
 TEST_F(Channel, BlockOfAWriterThatDiedIsPassedOverAndTheRestFlows) {
-  const pid_t holder = HolderOfBlockZero(server.GetName(), false);
+  const pid_t holder = HolderOfBlockZero(server.GetName(), PostStage::kNone);
   ASSERT_GT(holder, 0);
   ASSERT_EQ(client.Write("after", 5, nullptr, 100), 5u);
   // In ring order, a live holder's block keeps the later one back.
@@ -382,15 +385,35 @@ TEST_F(Channel, BlockOfAWriterThatDiedIsPassedOverAndTheRestFlows) {
   EXPECT_EQ(server.GetBlock(0), nullptr);
 }
 
-TEST_F(Channel, BlockPostedByAWriterThatDiedBeforeTheCursorMovedArrivesOnce) {
-  // Nobody posts after it, so no later post moves the cursor over it.
-  const pid_t holder = HolderOfBlockZero(server.GetName(), true);
-  ASSERT_GT(holder, 0);
-  kill(holder, SIGKILL);
-  test_support::Reap(holder);
-  EXPECT_EQ(Drain(server, 2000), std::vector<std::string>{"held"});
-  ASSERT_EQ(client.Write("next", 4, nullptr, 100), 4u);
-  EXPECT_EQ(Drain(server, 100), std::vector<std::string>{"next"});
+TEST(ChannelDeadWriter, BlockPostedByAWriterThatDiedBeforeTheCursorMovedArrivesOnce) {
+  for (PostStage stage : {PostStage::kFlagged, PostStage::kLetGo}) {
+    SCOPED_TRACE(stage == PostStage::kFlagged ? "claim kept" : "claim given up");
+    Server server;
+    Client client(server.GetName());
+    // Nobody posts after it, so no later post moves the cursor over it.
+    const pid_t holder = HolderOfBlockZero(server.GetName(), stage);
+    ASSERT_GT(holder, 0);
+    kill(holder, SIGKILL);
+    test_support::Reap(holder);
+    EXPECT_EQ(Drain(server, 2000), std::vector<std::string>{"held"});
+    ASSERT_EQ(client.Write("next", 4, nullptr, 100), 4u);
+    EXPECT_EQ(Drain(server, 100), std::vector<std::string>{"next"});
+  }
+}
+
+TEST_F(Channel, BlockReturnedByAReaderThatDiedBeforeTheCursorMovedFreesItsPlace) {
+  // A full ring whose first block is returned last, and then only by its
+  // flag, as by a reader that died before it moved the release cursor: no
+  // later return moves the cursor over it.
+  for (uint32_t i = 0; i < kBlockCount - 1; ++i) ASSERT_EQ(client.Write("x", 1, nullptr, 100), 1u);
+  Block* first = server.GetBlock(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->index, 0u);
+  char c = 0;
+  for (uint32_t i = 1; i < kBlockCount - 1; ++i) ASSERT_EQ(server.Read(&c, 1, nullptr, 0), 1u);
+  std::atomic_ref(first->returned).store(1);
+  ASSERT_EQ(client.Write("after", 5, nullptr, 2000), 5u);
+  EXPECT_EQ(Drain(server, 100), std::vector<std::string>{"after"});
 }
 
 TEST_F(Channel, BlockOfAClosedWriterIsPassedOver) {
@@ -413,7 +436,7 @@ TEST(ChannelDeadWriter, ListenerHearsOfBlocksBehindADeadWritersBlock) {
       return 0;
     }
   } heard{&server, {}};
-  const pid_t holder = HolderOfBlockZero(server.GetName(), false);
+  const pid_t holder = HolderOfBlockZero(server.GetName(), PostStage::kNone);
   ASSERT_GT(holder, 0);
   Listener listener(&Heard::Handle, &heard, true);
   ASSERT_EQ(listener.Start(&server, server.GetFilledEvent()), 1);
