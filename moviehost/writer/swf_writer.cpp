@@ -590,6 +590,11 @@ std::vector<uint8_t> Call(const std::string& object, const std::string& method, 
   return out;
 }
 
+std::vector<uint8_t> DrawRect(const std::string& clip, double x, double y, double w, double h) {
+  return Join({Call(clip, "moveTo", {x, y}), Call(clip, "lineTo", {x + w, y}), Call(clip, "lineTo", {x + w, y + h}),
+               Call(clip, "lineTo", {x, y + h}), Call(clip, "lineTo", {x, y}), Call(clip, "endFill", {})});
+}
+
 // An action with a payload: code, 16-bit length, the payload.
 static std::vector<uint8_t> Record(uint8_t code, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> out;

@@ -147,6 +147,9 @@ std::vector<uint8_t> SetMember(const std::string& object, const std::string& nam
 // object.method(args...), or method(args...) for an empty object; the result is dropped.
 using Arg = std::variant<double, std::string>;
 std::vector<uint8_t> Call(const std::string& object, const std::string& method, const std::vector<Arg>& args);
+// clip.moveTo to the rectangle's corner, lineTo around it and back, then
+// clip.endFill(): the path of the fill begun before.
+std::vector<uint8_t> DrawRect(const std::string& clip, double x, double y, double w, double h);
 std::vector<uint8_t> ConstantPool(const std::vector<std::string>& entries);
 std::vector<uint8_t> PushPooled(uint8_t index);
 // A function without parameters in the second form of definition: stored

@@ -106,11 +106,7 @@ TEST(ScriptClips, FunctionsDrawOnEmptyClipsAndMasksShowOnlyWhereTheyCover) {
                             Call("", "paint", {}),
                             Call("", "createEmptyMovieClip", {"m", 11.0}),
                             Call("m", "beginFill", {double(0x00FF00)}),
-                            Call("m", "moveTo", {0.0, 0.0}),
-                            Call("m", "lineTo", {30.0, 0.0}),
-                            Call("m", "lineTo", {30.0, 100.0}),
-                            Call("m", "lineTo", {0.0, 100.0}),
-                            Call("m", "endFill", {}),
+                            DrawRect("m", 0, 0, 30, 100),
                             GetVariable("m"),
                             PushNumber(1),
                             GetVariable("a"),
@@ -197,9 +193,7 @@ TEST(ScriptClips, TextFieldScriptsTakeWholePixelsFormatsAndColours) {
 TEST(ScriptClips, SwapDepthsReordersSiblings) {
   // Two overlapping clips; the lower one swaps above the other.
   auto square = [](const std::string& clip, double colour, double x) {
-    return Join({Call(clip, "beginFill", {colour}), Call(clip, "moveTo", {x, 20.0}),
-                 Call(clip, "lineTo", {x + 40, 20.0}), Call(clip, "lineTo", {x + 40, 60.0}),
-                 Call(clip, "lineTo", {x, 60.0}), Call(clip, "endFill", {})});
+    return Join({Call(clip, "beginFill", {colour}), DrawRect(clip, x, 20, 40, 40)});
   };
   const auto make =
       Join({Call("", "createEmptyMovieClip", {"low", 5.0}), Call("", "createEmptyMovieClip", {"high", 6.0}),

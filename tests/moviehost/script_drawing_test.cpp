@@ -40,12 +40,6 @@ Picture Play(const std::vector<uint8_t>& script, int version = 8) {
   return p;
 }
 
-// clip.moveTo/lineTo around the rectangle, then endFill.
-std::vector<uint8_t> Rect(const std::string& clip, double x, double y, double w, double h) {
-  return Join({Call(clip, "moveTo", {x, y}), Call(clip, "lineTo", {x + w, y}), Call(clip, "lineTo", {x + w, y + h}),
-               Call(clip, "lineTo", {x, y + h}), Call(clip, "lineTo", {x, y}), Call(clip, "endFill", {})});
-}
-
 // clip.beginFill(<colour>, <alpha>) with the values as pushed by the parts.
 std::vector<uint8_t> BeginFill(const std::string& clip, const std::vector<uint8_t>& colour,
                                const std::vector<uint8_t>& alpha) {
@@ -56,7 +50,7 @@ std::vector<uint8_t> BeginFill(const std::string& clip, const std::vector<uint8_
 // at (x, y).
 std::vector<uint8_t> BlueClip(double x, double y) {
   return Join({Call("", "createEmptyMovieClip", {"a", 1.0}), Call("a", "beginFill", {double(0x0000FF)}),
-               Rect("a", 0, 0, 40, 40), SetMember("a", "_x", x), SetMember("a", "_y", y)});
+               DrawRect("a", 0, 0, 40, 40), SetMember("a", "_x", x), SetMember("a", "_y", y)});
 }
 
 TEST(ScriptDrawing, FillColoursTakeEveryValueFormAsThePlayerDoes) {
@@ -78,8 +72,8 @@ TEST(ScriptDrawing, FillColoursTakeEveryValueFormAsThePlayerDoes) {
       {"an undefined alpha shows nothing", PushNumber(0x0000FF), kUndefined, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    const Picture p = Play(Join(
-        {Call("", "createEmptyMovieClip", {"a", 1.0}), BeginFill("a", c.colour, c.alpha), Rect("a", 20, 20, 60, 60)}));
+    const Picture p = Play(Join({Call("", "createEmptyMovieClip", {"a", 1.0}), BeginFill("a", c.colour, c.alpha),
+                                 DrawRect("a", 20, 20, 60, 60)}));
     EXPECT_EQ(p.Red(50, 50), c.red) << c.what;
     EXPECT_EQ(p.Green(50, 50), c.green) << c.what;
     EXPECT_EQ(p.Blue(50, 50), c.blue) << c.what;
@@ -94,7 +88,7 @@ std::vector<uint8_t> GradientOverTheStage(const std::string& type, const std::ve
   return Join({matrix, PushNumber(lastRatio), PushNumber(0), PushNumber(2), InitArray(), PushNumber(100),
                PushNumber(100), PushNumber(2), InitArray(), PushNumber(0x0000FF), PushNumber(0xFF0000), PushNumber(2),
                InitArray(), PushString(type), PushNumber(5), PushString("beginGradientFill"), CallFunction(), Pop(),
-               Rect("", 0, 0, 100, 100)});
+               DrawRect("", 0, 0, 100, 100)});
 }
 
 TEST(ScriptDrawing, GradientBoxesFromMatrixObjectsAndWhatSpoilsAGradient) {
@@ -229,12 +223,13 @@ TEST(ScriptDrawing, FillsCoverPixelsAsThePlayersSampleLinesDo) {
   // A level edge 0.3 pixels into a row is passed by 11 of its 15 sample
   // lines; an upright one 0.3 pixels into a column covers exactly 0.7.
   // An inner contour of the same fill is a hole.
-  const Picture q = Play(Join(
-      {Call("", "beginFill", {double(0x000000)}), Rect("", 10.3, 10.3, 60, 60),
-       Call("", "beginFill", {double(0x000000)}), Rect("", 80, 10, 10, 10), Call("", "beginFill", {double(0x000000)}),
-       Call("", "moveTo", {80.0, 30.0}), Call("", "lineTo", {95.0, 30.0}), Call("", "lineTo", {95.0, 45.0}),
-       Call("", "lineTo", {80.0, 45.0}), Call("", "moveTo", {84.0, 34.0}), Call("", "lineTo", {91.0, 34.0}),
-       Call("", "lineTo", {91.0, 41.0}), Call("", "lineTo", {84.0, 41.0}), Call("", "endFill", {})}));
+  const Picture q =
+      Play(Join({Call("", "beginFill", {double(0x000000)}), DrawRect("", 10.3, 10.3, 60, 60),
+                 Call("", "beginFill", {double(0x000000)}), DrawRect("", 80, 10, 10, 10),
+                 Call("", "beginFill", {double(0x000000)}), Call("", "moveTo", {80.0, 30.0}),
+                 Call("", "lineTo", {95.0, 30.0}), Call("", "lineTo", {95.0, 45.0}), Call("", "lineTo", {80.0, 45.0}),
+                 Call("", "moveTo", {84.0, 34.0}), Call("", "lineTo", {91.0, 34.0}), Call("", "lineTo", {91.0, 41.0}),
+                 Call("", "lineTo", {84.0, 41.0}), Call("", "endFill", {})}));
   EXPECT_EQ(q.Alpha(40, 10), 187) << "11/15 of the row";
   EXPECT_NEAR(q.Alpha(10, 40), 178.5, 1) << "0.7 of the column";
   EXPECT_EQ(q.Alpha(40, 40), 255);

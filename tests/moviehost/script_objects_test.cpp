@@ -88,26 +88,9 @@ TEST(ScriptObjects, ArraysObjectsConstructorsAndPrototypes) {
 // stage.
 std::vector<uint8_t> GradientOverTheStage(const std::vector<uint8_t>& alphas, const std::vector<uint8_t>& matrix) {
   Writer w(8, 100, 100, 12);
-  w.Action(Join({matrix,
-                 PushNumber(255),
-                 PushNumber(0),
-                 PushNumber(2),
-                 InitArray(),
-                 alphas,
-                 PushNumber(0x0000FF),
-                 PushNumber(0xFF0000),
-                 PushNumber(2),
-                 InitArray(),
-                 PushString("linear"),
-                 PushNumber(5),
-                 PushString("beginGradientFill"),
-                 CallFunction(),
-                 Pop(),
-                 Call("", "moveTo", {0.0, 0.0}),
-                 Call("", "lineTo", {100.0, 0.0}),
-                 Call("", "lineTo", {100.0, 100.0}),
-                 Call("", "lineTo", {0.0, 100.0}),
-                 Call("", "endFill", {})}));
+  w.Action(Join({matrix, PushNumber(255), PushNumber(0), PushNumber(2), InitArray(), alphas, PushNumber(0x0000FF),
+                 PushNumber(0xFF0000), PushNumber(2), InitArray(), PushString("linear"), PushNumber(5),
+                 PushString("beginGradientFill"), CallFunction(), Pop(), DrawRect("", 0, 0, 100, 100)}));
   w.ShowFrame();
   return w.Finish(false);
 }
@@ -246,9 +229,7 @@ TEST(ScriptBitmaps, DrawnPixelsShowThroughAttachedClipsAndLaterChangesFollow) {
   // the next picture shows the change.
   const auto fillThenChange = Join(
       {NewBitmap(10, 10, true, -16776961), GetVariable("bd"), PushNumber(1), PushString("beginBitmapFill"),
-       CallFunction(), Pop(), Call("", "moveTo", {0.0, 0.0}), Call("", "lineTo", {100.0, 0.0}),
-       Call("", "lineTo", {100.0, 100.0}), Call("", "lineTo", {0.0, 100.0}), Call("", "endFill", {}),
-       PushString("onEnterFrame"),
+       CallFunction(), Pop(), DrawRect("", 0, 0, 100, 100), PushString("onEnterFrame"),
        DefineFunction2(
            "", OnBitmap("fillRect",
                         Join({PushNumber(0x80FF0000), GetVariable("bd"), PushString("rectangle"), GetMember()}), 2)),
@@ -292,32 +273,16 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
   // at (0, 0); bd (40 x 40, transparent, empty) draws it as it is, then
   // through translate(20, 0) into the rectangle (0, 0, 25, 40); a is removed
   // and bd shown at (0, 0).
-  const auto script = Join({Call("", "createEmptyMovieClip", {"a", 1.0}),
-                            SetMember("a", "_x", 60),
-                            SetMember("a", "_xscale", 300),
-                            Call("a", "beginFill", {double(0xFF0000)}),
-                            Call("a", "moveTo", {0.0, 0.0}),
-                            Call("a", "lineTo", {10.0, 0.0}),
-                            Call("a", "lineTo", {10.0, 10.0}),
-                            Call("a", "lineTo", {0.0, 10.0}),
-                            Call("a", "endFill", {}),
-                            NewBitmap(40, 40, true, 0),
-                            OnBitmap("draw", GetVariable("a"), 1),
-                            PushString("m"),
-                            PushNumber(0),
-                            GetVariable("flash"),
-                            PushString("geom"),
-                            GetMember(),
-                            PushString("Matrix"),
-                            NewMethod(),
-                            SetVariable(),
-                            Call("m", "translate", {20.0, 0.0}),
-                            OnBitmap("draw",
-                                     Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0),
-                                           GetVariable("m"), GetVariable("a")}),
-                                     5),
-                            Call("a", "removeMovieClip", {}),
-                            AttachBitmap("bd", 1)});
+  const auto script = Join(
+      {Call("", "createEmptyMovieClip", {"a", 1.0}), SetMember("a", "_x", 60), SetMember("a", "_xscale", 300),
+       Call("a", "beginFill", {double(0xFF0000)}), DrawRect("a", 0, 0, 10, 10), NewBitmap(40, 40, true, 0),
+       OnBitmap("draw", GetVariable("a"), 1), PushString("m"), PushNumber(0), GetVariable("flash"), PushString("geom"),
+       GetMember(), PushString("Matrix"), NewMethod(), SetVariable(), Call("m", "translate", {20.0, 0.0}),
+       OnBitmap("draw",
+                Join({Geom("Rectangle", {0, 0, 25, 40}), PushString("normal"), PushNumber(0), GetVariable("m"),
+                      GetVariable("a")}),
+                5),
+       Call("a", "removeMovieClip", {}), AttachBitmap("bd", 1)});
   const auto px = Render(Scripted(script));
   EXPECT_EQ(At(px, 5, 5)[2], 255) << "the square where it is in the clip, unscaled";
   EXPECT_EQ(At(px, 5, 5)[3], 255);
@@ -351,11 +316,7 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
                               PushString("beginGradientFill"),
                               CallMethod(),
                               Pop(),
-                              Call("g", "lineTo", {40.0, 0.0}),
-                              Call("g", "lineTo", {40.0, 40.0}),
-                              Call("g", "lineTo", {0.0, 40.0}),
-                              Call("g", "lineTo", {0.0, 0.0}),
-                              Call("g", "endFill", {}),
+                              DrawRect("g", 0, 0, 40, 40),
                               NewBitmap(40, 40, true, 0),
                               OnBitmap("draw", GetVariable("g"), 1),
                               Call("g", "removeMovieClip", {}),
@@ -369,8 +330,7 @@ TEST(ScriptBitmaps, DrawTakesAClipWithoutItsOwnTransformThroughTheMatrixGiven) {
 
 TEST(ScriptBitmaps, DrawKeepsTheSourcesMaskAndTakesOtherBitmaps) {
   auto rect = [](const char* clip, double w) {
-    return Join({Call(clip, "beginFill", {double(0xFF0000)}), Call(clip, "lineTo", {w, 0.0}),
-                 Call(clip, "lineTo", {w, 20.0}), Call(clip, "lineTo", {0.0, 20.0}), Call(clip, "endFill", {})});
+    return Join({Call(clip, "beginFill", {double(0xFF0000)}), DrawRect(clip, 0, 0, w, 20)});
   };
   // a (20 x 20, red) masked by m (its left half); bd draws a, then m (a
   // mask, which draws nothing); bd2 draws bd moved 20 pixels right and is
